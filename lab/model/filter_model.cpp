@@ -1,0 +1,128 @@
+#include "lab/model/filter_model.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace lab {
+namespace {
+
+float f32(long double x) { return static_cast<float>(x); }
+
+// 1.2 is not a float; keeping it wide lets the 32-bit rounding of a1 and a2
+// alone decide the points on the slanted edges.
+constexpr long double kEditBound = 1.2L;
+
+std::string F3(float x) { return FormatFixed(x, 3, 1); }
+
+}  // namespace
+
+CrossCoefficients CrossFromPixels(int kx, int ky) {
+  return {static_cast<float>(static_cast<double>(kx) / 60.0),
+          static_cast<float>(static_cast<double>(ky) / 60.0)};
+}
+
+bool IsStable(float a1, float a2) {
+  const long double x = a1, y = a2;
+  return 1.0L - std::fabs(x) >= y && std::fabs(y) <= 1.0L;
+}
+
+bool InEditRegion(float a1, float a2) {
+  const long double x = a1, y = a2;
+  return kEditBound - std::fabs(x) >= y && std::fabs(y) <= kEditBound;
+}
+
+PoleSet ComputePoles(float a1, float a2) {
+  PoleSet p{};
+  const long double x = a1;
+  const auto real_roots = [&p, x] {
+    const long double root = std::sqrt(static_cast<long double>(p.D));
+    p.z1 = f32((root + x) / 2);
+    p.z2 = f32((x - root) / 2);
+    p.im = 0;
+  };
+  if (a2 > 0) {
+    p.D = f32(x * x + 4.0L * a2);
+    real_roots();
+  } else if (a2 == 0) {
+    p.D = f32(x * x);
+    p.z1 = a1;
+    p.re = a1;
+    p.z2 = 0;
+    p.im = 0;
+  } else {
+    p.D = f32(x * x + 4.0L * a2);
+    if (p.D >= 0) {
+      real_roots();
+    } else {
+      p.re = f32(x / 2);
+      p.im = f32(std::sqrt(-static_cast<long double>(p.D)) / 2);
+    }
+  }
+  if (p.D >= 0) p.re = std::fabs(p.z1) < std::fabs(p.z2) ? p.z2 : p.z1;
+
+  const long double re = p.re, im = p.im;
+  p.modulus = f32(std::sqrt(re * re + im * im));
+
+  // The rules apply one after another, each seeing the previous result.
+  p.phase = 0;
+  if (p.re != 0) p.phase = f32(std::atan(im / re));
+  if (p.re == 0 && p.im != 0) p.phase = f32(kPi / 2);
+  if (p.re < 0 && p.im == 0) p.phase = f32(kPi);
+  if (p.re < 0 && p.im > 0) p.phase = f32(p.phase + kPi);
+  p.degrees = f32(180.0L * p.phase / kPi);
+
+  if (a1 == 0 && a2 == 0) {
+    p.poleCase = PoleCase::NoPoles;
+  } else if (p.D == 0) {
+    p.poleCase = PoleCase::OneReal;
+  } else if (p.D > 0) {
+    p.poleCase = PoleCase::TwoReal;
+  } else {
+    p.poleCase = PoleCase::ComplexPair;
+  }
+  return p;
+}
+
+std::string FormatFixed(double value, int decimals, int width) {
+  // to_chars ignores the locale; a process running under a comma locale
+  // must still show points.
+  char buf[512];
+  const auto [end, ec] =
+      std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+  std::string text = ec == std::errc{} ? std::string(buf, end) : std::string("?");
+  if (text.size() > 1 && text.front() == '-' &&
+      text.find_first_not_of("-0.") == std::string::npos) {
+    text.erase(0, 1);  // "-0.000" would read as a sign where there is none
+  }
+  if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), ' ');
+  return text;
+}
+
+PolePresentation PresentPoles(const PoleSet& poles) {
+  PolePresentation view;
+  auto& [first, second, third] = view.fields;
+  switch (poles.poleCase) {
+    case PoleCase::NoPoles:
+      view.caption = "  Полюсов нет  ";
+      break;
+    case PoleCase::OneReal:
+      view.caption = "  Один веществ. полюс  ";
+      first = {true, "Zpol =", F3(poles.re)};
+      break;
+    case PoleCase::TwoReal:
+      view.caption = "  Два веществ. полюса  ";
+      first = {true, "Zpol1 =", F3(poles.z1)};
+      second = {true, "Zpol2 =", F3(poles.z2)};
+      break;
+    case PoleCase::ComplexPair:
+      view.caption = "  Компл.-сопряж. полюсы  ";
+      first = {true, "Zpol =", " " + F3(poles.re) + " +/- j" + F3(poles.im)};
+      second = {true, "Модуль Zpol =", " " + F3(poles.modulus)};
+      third = {true, "Фаза Zpol =",
+               "+/- " + F3(poles.phase) + "    +/- " + FormatFixed(poles.degrees, 1, 3) + " °"};
+      break;
+  }
+  return view;
+}
+
+}  // namespace lab
