@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
+#include <string_view>
 
 namespace lab {
 namespace {
@@ -13,6 +15,12 @@ float f32(long double x) { return static_cast<float>(x); }
 constexpr long double kEditBound = 1.2L;
 
 std::string F3(float x) { return FormatFixed(x, 3, 1); }
+
+std::string Join(std::initializer_list<std::string_view> pieces) {
+  std::string text;
+  for (std::string_view piece : pieces) text += piece;
+  return text;
+}
 
 }  // namespace
 
@@ -116,10 +124,10 @@ PolePresentation PresentPoles(const PoleSet& poles) {
       break;
     case PoleCase::ComplexPair:
       view.caption = "  Компл.-сопряж. полюсы  ";
-      first = {true, "Zpol =", " " + F3(poles.re) + " +/- j" + F3(poles.im)};
-      second = {true, "Модуль Zpol =", " " + F3(poles.modulus)};
+      first = {true, "Zpol =", Join({" ", F3(poles.re), " +/- j", F3(poles.im)})};
+      second = {true, "Модуль Zpol =", Join({" ", F3(poles.modulus)})};
       third = {true, "Фаза Zpol =",
-               "+/- " + F3(poles.phase) + "    +/- " + FormatFixed(poles.degrees, 1, 3) + " °"};
+               Join({"+/- ", F3(poles.phase), "    +/- ", FormatFixed(poles.degrees, 1, 3), " °"})};
       break;
   }
   return view;
