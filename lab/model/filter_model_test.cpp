@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <locale>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,18 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatRow{12345.678, 2, 1, "12345.68"},
                     // Rounds to zero: no sign for a value the user reads as 0.
                     FormatRow{-0.0001, 3, 1, "0.000"}, FormatRow{-0.0, 5, 1, "0.00000"}));
+
+struct CommaPunct : std::numpunct<char> {
+  char do_decimal_point() const override { return ','; }
+  std::string do_grouping() const override { return "\3"; }
+};
+
+TEST(FormatFixedTest, IgnoresAGlobalStreamLocaleWithAComma) {
+  const std::locale saved = std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
+  const std::string text = FormatFixed(-12345.5, 2, 1);
+  std::locale::global(saved);
+  EXPECT_EQ(text, "-12345.50");
+}
 
 TEST(FormatFixedTest, IgnoresACommaLocale) {
   const char* const names[] = {"ru_RU.UTF-8", "de_DE.UTF-8", "ru_RU.utf8", "de_DE.utf8"};

@@ -83,7 +83,13 @@ INSTANTIATE_TEST_SUITE_P(
         FrequencyRow{{1, 0, 1, 0, 0}, 0, -1.0f, 0.0f, 0.0f, 0.0f},
         FrequencyRow{{1, 0, 1, 0, 0}, 360, 5.72e6f, 0.01e6f, 0.0f, 0.0f},
         // A numerator zero at z = −1 (b0 = b1 = 1): |1 + e^(−jw)| = 2·|cos(w/2)|.
-        FrequencyRow{{0, 0, 1, 1, 0}, 90, 1.4142135f, 1e-6f, -0.7853982f, 1e-6f}));
+        FrequencyRow{{0, 0, 1, 1, 0}, 90, 1.4142135f, 1e-6f, -0.7853982f, 1e-6f},
+        // The phase is arg N − arg D with each angle in (−π, π]: a pure delay
+        // e^(−jw) at 135° is −3π/4, its negative at 45° is +3π/4, and for
+        // a1 = −1.2 at 150° the denominator lies in the third quadrant.
+        FrequencyRow{{0, 0, 0, 1, 0}, 135, 1.0f, 1e-6f, -2.3561945f, 1e-6f},
+        FrequencyRow{{0, 0, 0, -1, 0}, 45, 1.0f, 1e-6f, 2.3561945f, 1e-6f},
+        FrequencyRow{{-1.2f, 0, 1, 0, 0}, 150, 1.6631155f, 1e-5f, 1.6360875f, 1e-5f}));
 
 struct ConstantRow {
   FilterCoefficients c;
@@ -154,6 +160,10 @@ INSTANTIATE_TEST_SUITE_P(
                 0.0078125f,
                 1.9921875f,
                 0},
+        // The 0.02 threshold is held wide: a sample of f32(0.02), just below
+        // it, counts as small, so h = 0.02, 0, 0.02, 0, 0.02 ends at n = 4.
+        TimeRow{{0, 1, 0.02f, 0, 0}, 5, 5, {0.02f, 0, 0.02f, 0, 0.02f}, {0.02f, 0.02f, 0.04f, 0.04f, 0.06f},
+                0.02f, 0.06f, 1e-7f},
         // Pole at z = 1: never fades, never passes 10⁶; the 90-sample cap.
         TimeRow{{1, 0, 1, 0, 0}, 90, 90, std::vector<float>(90, 1.0f), Ramp(90), 1, 90, 0},
         // 1.2ⁿ passes 10⁶ at n = 76 (1.2⁷⁶ = 1.0418e6); the sum
