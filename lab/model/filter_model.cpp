@@ -1,6 +1,8 @@
 #include "lab/model/filter_model.h"
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
 #include <cmath>
 #include <initializer_list>
 #include <string_view>
@@ -94,10 +96,12 @@ PoleSet ComputePoles(float a1, float a2) {
 std::string FormatFixed(double value, int decimals, int width) {
   // to_chars ignores the locale; a process running under a comma locale
   // must still show points.
-  char buf[512];
-  const auto [end, ec] =
-      std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-  std::string text = ec == std::errc{} ? std::string(buf, end) : std::string("?");
+  decimals = std::max(decimals, 0);
+  // Room for the largest double written out in full, its sign and point.
+  std::string text(std::numeric_limits<double>::max_exponent10 + decimals + 4, '\0');
+  const auto [end, ec] = std::to_chars(text.data(), text.data() + text.size(), value,
+                                       std::chars_format::fixed, decimals);
+  text.resize(ec == std::errc{} ? end - text.data() : 0);
   if (text.size() > 1 && text.front() == '-' &&
       text.find_first_not_of("-0.") == std::string::npos) {
     text.erase(0, 1);  // "-0.000" would read as a sign where there is none

@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <limits>
 #include <locale>
 #include <string>
 #include <vector>
@@ -209,6 +210,13 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatRow{12345.678, 2, 1, "12345.68"},
                     // Rounds to zero: no sign for a value the user reads as 0.
                     FormatRow{-0.0001, 3, 1, "0.000"}, FormatRow{-0.0, 5, 1, "0.00000"}));
+
+TEST(FormatFixedTest, WritesTheLargestDoubleInFull) {
+  const std::string text = FormatFixed(-std::numeric_limits<double>::max(), 5, 1);
+  EXPECT_EQ(text.size(), 1 + 309 + 1 + 5u);
+  EXPECT_EQ(text.substr(0, 4), "-179");
+  EXPECT_EQ(text.substr(text.size() - 6), ".00000");
+}
 
 struct CommaPunct : std::numpunct<char> {
   char do_decimal_point() const override { return ','; }
