@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <limits>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <string_view>
 
 namespace lab {
@@ -44,25 +44,18 @@ bool InEditRegion(float a1, float a2) {
 PoleSet ComputePoles(float a1, float a2) {
   PoleSet p{};
   const long double x = a1;
-  const auto real_roots = [&p, x] {
-    const long double root = std::sqrt(static_cast<long double>(p.D));
-    p.z1 = f32((root + x) / 2);
-    p.z2 = f32((x - root) / 2);
-    p.im = 0;
-  };
-  if (a2 > 0) {
-    p.D = f32(x * x + 4.0L * a2);
-    real_roots();
-  } else if (a2 == 0) {
+  if (a2 == 0) {
+    // First order: one pole at a1, the other at the origin.
     p.D = f32(x * x);
     p.z1 = a1;
     p.re = a1;
-    p.z2 = 0;
-    p.im = 0;
   } else {
+    // With a2 > 0 the discriminant is positive, so only a2 < 0 can give a pair.
     p.D = f32(x * x + 4.0L * a2);
     if (p.D >= 0) {
-      real_roots();
+      const long double root = std::sqrt(static_cast<long double>(p.D));
+      p.z1 = f32((root + x) / 2);
+      p.z2 = f32((x - root) / 2);
     } else {
       p.re = f32(x / 2);
       p.im = f32(std::sqrt(-static_cast<long double>(p.D)) / 2);
