@@ -7,10 +7,10 @@
 #include <limits>
 #include <string_view>
 
+#include "lab/model/rounding.h"
+
 namespace lab {
 namespace {
-
-float f32(long double x) { return static_cast<float>(x); }
 
 // 1.2 is not a float; keeping it wide lets the 32-bit rounding of a1 and a2
 // alone decide the points on the slanted edges.

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "lab/model/rounding.h"
+
 namespace lab {
 namespace {
-
-float f32(long double x) { return static_cast<float>(x); }
 
 // cos and sin of ωT and 2ωT at each whole degree, already rounded to float.
 // They depend only on the index, so they are computed once per process.

@@ -15,7 +15,7 @@ namespace lab {
 inline constexpr int kFrequencyPoints = 361;
 inline constexpr int kMaxTimeSamples = 90;
 
-using ResponseBuffer = std::array<float, 361>;
+using ResponseBuffer = std::array<float, kFrequencyPoints>;
 
 // |H| at i degrees; −1 where the denominator's squared magnitude is exactly 0.
 void ComputeAmplitude(const FilterCoefficients& c, ResponseBuffer& out);

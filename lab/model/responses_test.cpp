@@ -41,10 +41,7 @@ void PrintTo(const FilterCoefficients& c, std::ostream* os) {
 
 namespace {
 
-std::string Describe(const FilterCoefficients& c) {
-  return "a1=" + std::to_string(c.a1) + " a2=" + std::to_string(c.a2) + " b0=" + std::to_string(c.b0) +
-         " b1=" + std::to_string(c.b1) + " b2=" + std::to_string(c.b2);
-}
+std::string Describe(const FilterCoefficients& c) { return testing::PrintToString(c); }
 
 // --- Values worked out by hand -------------------------------------------
 
