@@ -14,3 +14,32 @@ function(kvarto_add_test name)
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# kvarto_add_fuzzer(<name> SOURCES <files...> LIBRARIES <targets...>
+#                   SEEDS <folder> [RUNS <n>] [MAX_LEN <bytes>])
+# A libFuzzer target, built only in the clang sanitized build. Its ctest entry
+# runs a bounded number of inputs from the seed folder; new inputs go to a
+# scratch corpus in the build folder, never into the sources.
+function(kvarto_add_fuzzer name)
+  if(NOT KVARTO_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "SEEDS;RUNS;MAX_LEN" "SOURCES;LIBRARIES" ${ARGN})
+  if(NOT ARG_RUNS)
+    set(ARG_RUNS 20000)
+  endif()
+  if(NOT ARG_MAX_LEN)
+    set(ARG_MAX_LEN 4096)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  set(corpus ${CMAKE_BINARY_DIR}/fuzz/${name}-corpus)
+  file(MAKE_DIRECTORY ${corpus})
+  add_test(NAME ${name}
+    COMMAND ${name} -runs=${ARG_RUNS} -max_len=${ARG_MAX_LEN} -timeout=10
+            -rss_limit_mb=2048 ${corpus} ${ARG_SEEDS})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS fuzz)
+endfunction()

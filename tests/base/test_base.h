@@ -1,0 +1,82 @@
+#pragma once
+// The tests of "База тестов/": the catalogue, the settings of one test and
+// positional access to its questions.
+
+#include "tests/base/data_packet.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace quiz {
+
+inline const QString kCorrectMarker = QStringLiteral(" - Правильный");
+inline const QString kWrongMarker = QStringLiteral(" - Неправильный");
+inline const QString kTypedKindText = QStringLiteral("Ответ вводится вручную");
+inline const QString kOptionsKindText = QStringLiteral("Выводятся варианты ответов");
+
+// Fields 0..2 of one record: one question.
+struct TestRecord {
+  QString question;  // field 0
+  QString answers;   // field 1, lines joined by CR LF
+  QString kind;      // field 2
+};
+
+struct TestSettings {
+  int PassMark = 0;       // field 3 of the first record
+  int TimeLimit = 0;      // field 5, minutes
+  int QuestionCount = 0;  // field 6
+  int RecordCount = 0;
+};
+
+struct CatalogueEntry {
+  QString file;   // full path
+  QString title;  // field 4 of the first record
+};
+
+struct TestCatalogue {
+  std::vector<CatalogueEntry> entries;
+  // Removes entry `position`; the entries after it move up by one.
+  void RemoveTest(int position);
+};
+
+// Every readable test of the folder in file-name order (the user's locale,
+// case ignored). `error` is empty when every file was read, otherwise one
+// message that names each unreadable file and why; those files are left out.
+struct CatalogueLoad {
+  TestCatalogue catalogue;
+  QString error;
+};
+CatalogueLoad LoadCatalogue(const QString& folder);
+
+// A test open for a run.
+class OpenTest {
+ public:
+  const TestSettings& settings() const { return settings_; }
+  // Field 6 of the first record as stored, for the question label.
+  const QString& questionCountText() const { return questionCountText_; }
+  // Record k, 0 <= k < RecordCount.
+  TestRecord Record(int k) const;
+
+ private:
+  friend struct OpenResult OpenTestFile(const CatalogueEntry& entry);
+  TestSettings settings_;
+  QString questionCountText_;
+  std::vector<TestRecord> records_;
+};
+
+// Either an open test or a clear message why it cannot run soundly: no
+// records, fewer than seven fields, field 3, 5 or 6 not a decimal integer, a
+// question count below 1.
+struct OpenResult {
+  std::optional<OpenTest> test;
+  QString error;
+};
+OpenResult OpenTestFile(const CatalogueEntry& entry);
+
+// Field 1 split at CR LF; a trailing CR LF adds no empty line.
+QStringList SplitAnswerLines(const QString& answers);
+
+}  // namespace quiz
