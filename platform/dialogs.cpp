@@ -1,0 +1,41 @@
+#include "platform/dialogs.h"
+
+#include <QApplication>
+#include <QAbstractButton>
+#include <QMessageBox>
+
+namespace platform {
+namespace {
+
+ErrorHook& Errors() {
+  static ErrorHook hook;
+  return hook;
+}
+
+ConfirmHook& Confirms() {
+  static ConfirmHook hook;
+  return hook;
+}
+
+}  // namespace
+
+void ShowError(QWidget* parent, const QString& message) {
+  if (Errors()) return Errors()(parent, message);
+  QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), message, QMessageBox::Ok, parent);
+  box.exec();
+}
+
+bool Confirm(QWidget* parent, const QString& question) {
+  if (Confirms()) return Confirms()(parent, question);
+  QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), question,
+                  QMessageBox::Yes | QMessageBox::No, parent);
+  box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+  box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+  box.setDefaultButton(QMessageBox::Yes);
+  return box.exec() == QMessageBox::Yes;
+}
+
+void SetErrorHook(ErrorHook hook) { Errors() = std::move(hook); }
+void SetConfirmHook(ConfirmHook hook) { Confirms() = std::move(hook); }
+
+}  // namespace platform

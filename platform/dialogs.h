@@ -1,0 +1,24 @@
+#pragma once
+// The program's few standard dialogs, routed through hooks that tests can
+// replace so no modal box ever waits for a hand that is not there.
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace platform {
+
+// The default error box: one message and an OK button.
+void ShowError(QWidget* parent, const QString& message);
+// A confirmation with Yes and No; true for Yes.
+bool Confirm(QWidget* parent, const QString& question);
+
+using ErrorHook = std::function<void(QWidget*, const QString&)>;
+using ConfirmHook = std::function<bool(QWidget*, const QString&)>;
+// Replace the boxes (tests); an empty hook restores the real ones.
+void SetErrorHook(ErrorHook hook);
+void SetConfirmHook(ConfirmHook hook);
+
+}  // namespace platform

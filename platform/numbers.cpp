@@ -1,0 +1,60 @@
+#include "platform/numbers.h"
+
+#include <QLocale>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+namespace platform {
+namespace {
+
+QChar& Separator() {
+  static QChar separator = QLocale::system().decimalPoint().isEmpty() ? QLatin1Char('.')
+                                                                       : QLocale::system().decimalPoint().at(0);
+  return separator;
+}
+
+}  // namespace
+
+QChar DecimalSeparator() { return Separator(); }
+void SetDecimalSeparator(QChar separator) { Separator() = separator; }
+
+std::optional<long double> TextToFloat(const QString& text) {
+  const QString trimmed = text.trimmed();
+  // Only the plain form is accepted: no hex, no "inf" or "nan", and the
+  // current separator, not the C library's.
+  std::string plain;
+  bool digits = false, separatorSeen = false, exponentSeen = false;
+  for (int i = 0; i < trimmed.size(); ++i) {
+    const QChar c = trimmed.at(i);
+    if (c.isDigit() && c.unicode() < 128) {
+      digits = true;
+      plain += char(c.unicode());
+    } else if ((c == QLatin1Char('+') || c == QLatin1Char('-')) &&
+               (i == 0 || plain.back() == 'e')) {
+      plain += char(c.unicode());
+    } else if (c == Separator() && !separatorSeen && !exponentSeen) {
+      separatorSeen = true;
+      plain += '.';
+    } else if ((c == QLatin1Char('e') || c == QLatin1Char('E')) && digits && !exponentSeen) {
+      exponentSeen = true;
+      plain += 'e';
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!digits || plain.back() == 'e' || plain.back() == '+' || plain.back() == '-') return std::nullopt;
+  // strtold reads '.' only in the "C" numeric locale, which a Qt program keeps.
+  errno = 0;
+  char* end = nullptr;
+  const long double value = std::strtold(plain.c_str(), &end);
+  if (end != plain.c_str() + plain.size() || errno == ERANGE) return std::nullopt;
+  return value;
+}
+
+QString NotAFloatMessage(const QString& text) {
+  return QStringLiteral("'%1' is not a valid floating point value").arg(text);
+}
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+// A status bar of fixed-width panels, each with its own text and alignment.
+
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+namespace platform {
+
+class StatusBar : public QWidget {
+  Q_OBJECT
+
+ public:
+  struct Panel {
+    QString text;
+    int width;
+    Qt::Alignment alignment;
+  };
+
+  explicit StatusBar(QWidget* parent = nullptr);
+  void SetPanels(std::vector<Panel> panels);
+  int PanelCount() const { return static_cast<int>(panels_.size()); }
+  QString PanelText(int index) const;
+  void SetPanelText(int index, const QString& text);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  std::vector<Panel> panels_;
+};
+
+}  // namespace platform

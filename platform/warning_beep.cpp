@@ -1,0 +1,34 @@
+#include "platform/warning_beep.h"
+
+#include <QGuiApplication>
+
+#include <X11/Xlib.h>
+
+namespace platform {
+namespace {
+
+std::function<void()>& Replacement() {
+  static std::function<void()> replacement;
+  return replacement;
+}
+
+void SwitchOffOnX11() {
+  auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  Display* display = x11 ? x11->display() : nullptr;
+  if (!display) return;
+  XKeyboardControl control{};
+  control.bell_percent = 0;
+  XChangeKeyboardControl(display, KBBellPercent, &control);
+  XFlush(display);
+}
+
+}  // namespace
+
+void SwitchOffWarningBeep() {
+  if (Replacement()) return Replacement()();
+  SwitchOffOnX11();
+}
+
+void SetWarningBeepSwitch(std::function<void()> replacement) { Replacement() = std::move(replacement); }
+
+}  // namespace platform
