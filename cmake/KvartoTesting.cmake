@@ -1,12 +1,17 @@
 include(GoogleTest)
 
-# kvarto_add_test(<name> SOURCES <files...> LIBRARIES <targets...>)
+# kvarto_add_test(<name> [WIDGETS] SOURCES <files...> LIBRARIES <targets...>)
 # One GoogleTest binary per library; every test case becomes its own ctest
 # entry, discovered when ctest runs so a build never has to execute tests.
+# WIDGETS gives the binary a main that creates the QApplication windows need.
 function(kvarto_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest_main)
+  if(ARG_WIDGETS)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} kvarto_widgets_test_main)
+  else()
+    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest_main)
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

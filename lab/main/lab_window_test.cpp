@@ -1,0 +1,395 @@
+// The lab program as a brigade meets it: start-up, registration, the plane,
+// apply, the chart pages and the counters, driven through the windows.
+#include "lab/main/main_window.h"
+#include "lab/main/startup.h"
+#include "lab/shell/registration.h"
+#include "platform/dialogs.h"
+#include "platform/masked_edit.h"
+#include "platform/numbers.h"
+#include "platform/page_control.h"
+#include "platform/paint_box.h"
+#include "platform/status_bar.h"
+#include "platform/test_printers.h"
+#include "platform/warning_beep.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+
+#include <string>
+#include <vector>
+
+namespace lab {
+namespace {
+
+QWidget* TopLevel(const char* name) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String(name)) return w;
+  return nullptr;
+}
+
+template <typename T = QWidget>
+T* Find(QWidget* window, const char* name) {
+  return window ? window->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+}
+
+// Types any text, Cyrillic included, one key event per character.
+void Type(QWidget* widget, const QString& text) {
+  for (QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// Closes whichever modal dialog comes up next, once the event loop runs it.
+void CloseNextModal() {
+  QTimer::singleShot(0, [] {
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  });
+}
+
+class LabProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Registration() = RegistrationInfo{};
+    platform::SetWarningBeepSwitch([this] { ++beeps; });
+    platform::SetConfirmHook([this](QWidget*, const QString& question) {
+      questions.push_back(question);
+      return answer;
+    });
+    platform::SetErrorHook([this](QWidget*, const QString& message) { errors.push_back(message); });
+    StartKvartoWXP();
+    togin = TopLevel("Togin");
+    main = static_cast<TForm1*>(TopLevel("TForm1"));
+    ASSERT_NE(togin, nullptr);
+    ASSERT_NE(main, nullptr);
+  }
+
+  void TearDown() override {
+    platform::SetWarningBeepSwitch({});
+    platform::SetConfirmHook({});
+    platform::SetErrorHook({});
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (QString(w->metaObject()->className()).startsWith(QLatin1String("lab::"))) w->hide();
+  }
+
+  void ChooseCount(int n) {
+    auto* combo = Find<QComboBox>(togin, "ComboBox1");
+    combo->setCurrentIndex(n - 1);
+    emit combo->activated(n - 1);
+  }
+
+  void Register() {
+    ChooseCount(1);
+    Type(Find<QLineEdit>(togin, "Edit1"), QStringLiteral("Иванов"));
+    Type(Find<QLineEdit>(togin, "Edit4"), QStringLiteral("123"));
+    CloseNextModal();
+    Find<QToolButton>(togin, "SpeedButton1")->click();
+  }
+
+  QString Text(const char* name) { return Find<QLineEdit>(main, name)->text(); }
+  platform::MaskedEdit* Mask(const char* name) { return Find<platform::MaskedEdit>(main, name); }
+  platform::PageControl* Pages() { return Find<platform::PageControl>(main, "PageControl1"); }
+  bool ChartTabsVisible() {
+    for (int i = 1; i <= 4; ++i)
+      if (!Pages()->TabVisible(i)) return false;
+    return true;
+  }
+  void Key(int key) { QTest::keyClick(Find<QPushButton>(main, "Button1"), Qt::Key(key)); }
+  void Apply() { Find<QPushButton>(main, "Button1")->click(); }
+
+  QWidget* togin = nullptr;
+  TForm1* main = nullptr;
+  int beeps = 0;
+  bool answer = false;
+  std::vector<QString> questions;
+  std::vector<QString> errors;
+};
+
+// --- Start-up ------------------------------------------------------------
+
+TEST_F(LabProgram, CreatesItsFourWindowsInTheirFirstStates) {
+  EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("KvartoWXP - Анализ и синтез ЦФ"));
+  EXPECT_TRUE(togin->isVisible());
+  EXPECT_TRUE(main->isVisible());
+  EXPECT_TRUE(main->isEnabled());
+  QWidget* about = TopLevel("TFormAbout");
+  ASSERT_NE(about, nullptr);
+  EXPECT_FALSE(about->isVisible());
+  EXPECT_EQ(about->windowOpacity(), 0.0);
+  QWidget* help = TopLevel("TForm8");
+  ASSERT_NE(help, nullptr);
+  EXPECT_FALSE(help->isVisible());
+  EXPECT_EQ(main->size(), QSize(792, 525));
+}
+
+TEST_F(LabProgram, TheWorkbenchStartsWithTheCrossAtItsStartAndNoCharts) {
+  EXPECT_EQ(Text("LabeledEdit9"), QStringLiteral("1.50000"));
+  EXPECT_EQ(Text("LabeledEdit10"), QStringLiteral("-0.90000"));
+  EXPECT_EQ(Mask("MaskEdit1")->EditText(), QStringLiteral("1.000"));
+  EXPECT_EQ(Mask("MaskEdit2")->EditText(), QStringLiteral("0.000"));
+  EXPECT_EQ(Mask("MaskEdit3")->EditText(), QStringLiteral("0.000"));
+  for (const char* name : {"LabeledEdit1", "LabeledEdit2", "LabeledEdit3", "LabeledEdit4", "LabeledEdit5"})
+    EXPECT_TRUE(Text(name).isEmpty()) << name;
+  EXPECT_FALSE(Pages()->TabVisible(1));
+  EXPECT_TRUE(Find<QPushButton>(main, "Button1")->isEnabled());
+  EXPECT_EQ(Find<QGroupBox>(main, "GroupBox3")->title(), QStringLiteral("  Компл.-сопряж. полюсы  "));
+  EXPECT_EQ(Text("LabeledEdit6"), QStringLiteral(" 0.750 +/- j0.581"));
+  EXPECT_EQ(Text("LabeledEdit8"), QStringLiteral("+/- 0.659    +/- 37.8 °"));
+  EXPECT_TRUE(Find<QLabel>(main, "Label6")->isHidden());
+  EXPECT_EQ(main->Counters.ACombinations, 0);
+}
+
+// --- Registration --------------------------------------------------------
+
+TEST_F(LabProgram, ContinueNeedsTheFirstSurnameAndTheGroup) {
+  auto* go = Find<QToolButton>(togin, "SpeedButton1");
+  Type(Find<QLineEdit>(togin, "Edit4"), QStringLiteral("123"));
+  EXPECT_FALSE(go->isEnabled());
+  ChooseCount(2);
+  Type(Find<QLineEdit>(togin, "Edit1"), QStringLiteral("Иванов"));
+  EXPECT_FALSE(go->isEnabled());  // the second surname is empty
+  ChooseCount(1);
+  EXPECT_TRUE(go->isEnabled());
+  Find<QLineEdit>(togin, "Edit4")->clear();
+  EXPECT_FALSE(go->isEnabled());
+}
+
+TEST_F(LabProgram, FieldsTurnGreyAndKeepTheirTextsWhenTheCountDrops) {
+  ChooseCount(3);
+  Type(Find<QLineEdit>(togin, "Edit1"), QStringLiteral("А"));
+  Type(Find<QLineEdit>(togin, "Edit2"), QStringLiteral("Б"));
+  Type(Find<QLineEdit>(togin, "Edit3"), QStringLiteral("В"));
+  Type(Find<QLineEdit>(togin, "Edit4"), QStringLiteral("1"));
+  ChooseCount(1);
+  auto* edit3 = Find<QLineEdit>(togin, "Edit3");
+  EXPECT_FALSE(edit3->isEnabled());
+  EXPECT_EQ(edit3->text(), QStringLiteral("В"));
+  EXPECT_NE(edit3->palette().color(QPalette::Base), QColor(Qt::white));
+  EXPECT_EQ(Find<QLineEdit>(togin, "Edit1")->palette().color(QPalette::Base), QColor(Qt::white));
+  CloseNextModal();
+  Find<QToolButton>(togin, "SpeedButton1")->click();
+  EXPECT_EQ(Registration().BrigadeNames, QStringLiteral("А Б В"));
+}
+
+TEST_F(LabProgram, EnterContinuesOnlyWhenContinueIsEnabled) {
+  ChooseCount(1);
+  Type(Find<QLineEdit>(togin, "Edit1"), QStringLiteral("Иванов"));
+  QTest::keyClick(Find<QLineEdit>(togin, "Edit1"), Qt::Key_Return);
+  EXPECT_FALSE(Registration().Registered);
+  Type(Find<QLineEdit>(togin, "Edit4"), QStringLiteral("123"));
+  CloseNextModal();
+  QTest::keyClick(Find<QLineEdit>(togin, "Edit4"), Qt::Key_Return);
+  EXPECT_TRUE(Registration().Registered);
+}
+
+TEST_F(LabProgram, ContinueRegistersSwitchesOffTheBeepAndShowsHelpOnce) {
+  bool helpShown = false;
+  QTimer::singleShot(0, [&helpShown] {
+    QWidget* modal = QApplication::activeModalWidget();
+    helpShown = modal && modal->objectName() == QLatin1String("TForm8");
+    if (modal) modal->close();
+  });
+  ChooseCount(1);
+  Type(Find<QLineEdit>(togin, "Edit1"), QStringLiteral("Иванов"));
+  Type(Find<QLineEdit>(togin, "Edit4"), QStringLiteral("123"));
+  Find<QToolButton>(togin, "SpeedButton1")->click();
+  EXPECT_TRUE(helpShown);
+  EXPECT_EQ(beeps, 1);
+  const RegistrationInfo& info = Registration();
+  EXPECT_TRUE(info.Registered);
+  EXPECT_EQ(info.BrigadeNames, QStringLiteral("Иванов  "));
+  EXPECT_EQ(info.GroupNumber, QStringLiteral("123"));
+  EXPECT_FALSE(info.StartTime.isEmpty());
+  EXPECT_FALSE(togin->isVisible());
+  EXPECT_TRUE(main->isVisible());
+  EXPECT_TRUE(main->isEnabled());
+  EXPECT_EQ(Text("LabeledEdit9"), QStringLiteral("1.50000"));
+}
+
+TEST_F(LabProgram, WithoutTheHelpFileTheHelpWindowShowsTheTwoMessageLines) {
+  auto* view = Find<QTextEdit>(TopLevel("TForm8"), "RichEdit1");
+  EXPECT_EQ(view->toPlainText(),
+            QStringLiteral(" >> Файл о работе с программой prog14_1.rtf не найден \n"
+                           " >> Cообщите об этом преподавателю или системному администратору"));
+}
+
+TEST_F(LabProgram, TheHelpWindowClosesWithEscAndGivesTheMainWindowBack) {
+  auto* help = static_cast<QDialog*>(TopLevel("TForm8"));
+  main->setEnabled(false);
+  QTimer::singleShot(0, [help] { QTest::keyClick(help, Qt::Key_Escape); });
+  help->exec();
+  EXPECT_FALSE(help->isVisible());
+  EXPECT_TRUE(main->isEnabled());
+}
+
+// --- The plane -----------------------------------------------------------
+
+TEST_F(LabProgram, CursorKeysMoveTheCrossAndHideTheCharts) {
+  Register();
+  Apply();
+  ASSERT_TRUE(ChartTabsVisible());
+  Key(Qt::Key_Right);
+  EXPECT_EQ(Text("LabeledEdit9"), QStringLiteral("1.51667"));
+  EXPECT_FALSE(ChartTabsVisible());
+  EXPECT_TRUE(Find<QPushButton>(main, "Button1")->isEnabled());
+}
+
+TEST_F(LabProgram, AClickPlacesTheCrossAndAMoveShowsTheReadout) {
+  Register();
+  auto* box = Find<platform::PaintBox>(main, "PaintBox2");
+  const int ox = main->Plane.Geometry.OriginX(), oy = main->Plane.Geometry.OriginY();
+  QTest::mouseClick(box, Qt::RightButton, {}, QPoint(ox + 30, oy));
+  EXPECT_EQ(Text("LabeledEdit9"), QStringLiteral("1.50000"));
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(ox + 30, oy));
+  EXPECT_EQ(Text("LabeledEdit9"), QStringLiteral("0.50000"));
+  EXPECT_EQ(Text("LabeledEdit10"), QStringLiteral("0.00000"));
+  QTest::mouseMove(box, QPoint(ox, oy - 71));
+  auto* status = Find<platform::StatusBar>(main, "StatusBar1");
+  EXPECT_EQ(status->PanelText(8), QStringLiteral("Мышь: a1: 0.00000, a2: 1.18333"));
+  QTest::mouseMove(box, QPoint(ox, oy - 72));
+  EXPECT_EQ(status->PanelText(8), QString());
+}
+
+TEST_F(LabProgram, TheRedWarningsFollowStability) {
+  Register();
+  Key(Qt::Key_PageUp);
+  Key(Qt::Key_PageUp);  // a2 = -0.76667, a1 = 1.63333: stable
+  EXPECT_TRUE(Find<QLabel>(main, "Label6")->isHidden());
+  for (int i = 0; i < 40; ++i) Key(Qt::Key_Right);
+  EXPECT_FALSE(Find<QLabel>(main, "Label6")->isHidden());
+  EXPECT_FALSE(Find<QLabel>(main, "Label1")->isHidden());
+}
+
+// --- Entry of b and apply --------------------------------------------------
+
+TEST_F(LabProgram, ApplyCopiesTheTextsComputesAndShowsTheCharts) {
+  Register();
+  Apply();
+  EXPECT_EQ(Text("LabeledEdit1"), QStringLiteral("1.50000"));
+  EXPECT_EQ(Text("LabeledEdit2"), QStringLiteral("-0.90000"));
+  EXPECT_EQ(Text("LabeledEdit3"), QStringLiteral("1.000"));
+  EXPECT_EQ(Text("LabeledEdit4"), QStringLiteral("0.000"));
+  EXPECT_EQ(Text("LabeledEdit5"), QStringLiteral("0.000"));
+  EXPECT_EQ(main->Applied.a1, 1.5f);
+  EXPECT_EQ(main->Applied.a2, -0.9f);
+  EXPECT_EQ(main->Applied.b0, 1.0f);
+  EXPECT_TRUE(ChartTabsVisible());
+  EXPECT_FALSE(Find<QPushButton>(main, "Button1")->isEnabled());
+  EXPECT_EQ(main->Counters.ACombinations, 1);
+  EXPECT_EQ(main->Counters.BCombinations, 1);
+  EXPECT_EQ(main->Charts().Series2()->count(), 361);
+}
+
+TEST_F(LabProgram, TypingADigitHidesTheChartsAndASameTextMoveDoesNot) {
+  Register();
+  Apply();
+  Key(Qt::Key_Left);
+  Key(Qt::Key_Right);
+  Apply();
+  EXPECT_EQ(main->Counters.ACombinations, 1);  // back at the same point
+  EXPECT_EQ(main->Counters.BCombinations, 1);
+  auto* b1 = Mask("MaskEdit2");
+  b1->setFocus();
+  b1->setCursorPosition(2);
+  QTest::keyClick(b1, '5');
+  EXPECT_EQ(b1->EditText(), QStringLiteral("0.500"));
+  EXPECT_FALSE(ChartTabsVisible());
+  Apply();
+  EXPECT_EQ(main->Counters.ACombinations, 1);
+  EXPECT_EQ(main->Counters.BCombinations, 2);
+}
+
+TEST_F(LabProgram, TheSignKeysGiveAndTakeTheMinus) {
+  Register();
+  auto* b0 = Mask("MaskEdit1");
+  b0->setFocus();
+  QTest::keyClick(b0, '-');
+  EXPECT_EQ(b0->EditText(), QStringLiteral("-1.000"));
+  Apply();
+  EXPECT_EQ(main->Applied.b0, -1.0f);
+  QTest::keyClick(b0, '=');
+  EXPECT_EQ(b0->EditText(), QStringLiteral("1.000"));
+  EXPECT_FALSE(ChartTabsVisible());
+}
+
+TEST_F(LabProgram, ApplyLeavesTheDecimalSeparatorAsItFoundIt) {
+  platform::SetDecimalSeparator(QLatin1Char(','));
+  Register();
+  Apply();
+  EXPECT_EQ(platform::DecimalSeparator(), QLatin1Char(','));
+  EXPECT_EQ(main->Applied.a1, 1.5f);
+  platform::SetDecimalSeparator(QLatin1Char('.'));
+}
+
+// --- Chart pages and counting ----------------------------------------------
+
+TEST_F(LabProgram, ChartKeysDoNothingBeforeAnApply) {
+  Register();
+  Key(Qt::Key_F4);
+  EXPECT_EQ(Pages()->currentIndex(), 0);
+  EXPECT_EQ(main->Counters.AmplitudeViews, 0);
+}
+
+TEST_F(LabProgram, EachChartPageCountsItsFirstViewAfterAnApply) {
+  Register();
+  Apply();
+  Key(Qt::Key_F4);
+  EXPECT_EQ(Pages()->currentIndex(), 1);
+  Key(Qt::Key_F5);
+  Key(Qt::Key_F4);
+  EXPECT_EQ(main->Counters.AmplitudeViews, 1);
+  EXPECT_EQ(main->Counters.PhaseViews, 1);
+  Pages()->setCurrentIndex(3);  // a click on the tab
+  EXPECT_EQ(main->Counters.ImpulseViews, 1);
+  Key(Qt::Key_F3);
+  EXPECT_EQ(Pages()->currentIndex(), 0);
+}
+
+TEST_F(LabProgram, PagesPassedWhenTheChartsHideAreNotCounted) {
+  Register();
+  Apply();
+  Key(Qt::Key_F5);
+  Key(Qt::Key_Up);  // a new a2 hides the charts while ФЧХ is on display
+  EXPECT_EQ(Pages()->currentIndex(), 0);
+  EXPECT_EQ(main->Counters.PhaseViews, 1);
+  EXPECT_EQ(main->Counters.ImpulseViews, 0);
+  EXPECT_EQ(main->Counters.StepViews, 0);
+  Apply();
+  Key(Qt::Key_F5);
+  EXPECT_EQ(main->Counters.PhaseViews, 2);
+}
+
+// --- Closing ---------------------------------------------------------------
+
+TEST_F(LabProgram, EscAsksAndNoLeavesEverythingAsItWas) {
+  Register();
+  Apply();
+  answer = false;
+  Key(Qt::Key_Escape);
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0], QStringLiteral("Завершить работу с программой KvartoWXP?"));
+  EXPECT_TRUE(main->isVisible());
+  EXPECT_TRUE(ChartTabsVisible());
+  EXPECT_EQ(Text("LabeledEdit9"), QStringLiteral("1.50000"));
+  EXPECT_EQ(main->Counters.ACombinations, 1);
+}
+
+TEST_F(LabProgram, YesClosesTheWelcomeScreenAndSoTheProgram) {
+  Register();
+  answer = true;
+  Key(Qt::Key_Escape);
+  EXPECT_FALSE(main->isVisible());
+  EXPECT_FALSE(togin->isVisible());
+}
+
+}  // namespace
+}  // namespace lab

@@ -1,0 +1,13 @@
+#include "lab/main/startup.h"
+#include "platform/startup_probe.h"
+
+#include <QApplication>
+#include <QWidget>
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  lab::StartKvartoWXP();
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->objectName() == QLatin1String("Togin")) platform::WatchFirstPaint(window);
+  return app.exec();
+}

@@ -1,0 +1,291 @@
+#include "lab/main/main_window.h"
+
+#include "lab/model/rounding.h"
+#include "platform/dialogs.h"
+#include "platform/labeled_edit.h"
+#include "platform/numbers.h"
+#include "platform/page_control.h"
+#include "platform/status_bar.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPalette>
+
+namespace lab {
+namespace {
+
+constexpr int kClientWidth = 792;
+constexpr int kClientHeight = 525;
+constexpr int kStatusHeight = 19;
+
+QString FromStd(const std::string& text) { return QString::fromStdString(text); }
+
+QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
+  auto* box = new QGroupBox(caption, parent);
+  box->setObjectName(QString::fromLatin1(name));
+  box->setGeometry(geometry);
+  return box;
+}
+
+// Cursor and paging keys move the requested cross by these pixels.
+struct CrossStep { int key, dx, dy; };
+constexpr CrossStep kCrossSteps[] = {
+    {Qt::Key_PageUp, 4, -4}, {Qt::Key_PageDown, 4, 4}, {Qt::Key_End, -4, 4}, {Qt::Key_Home, -4, -4},
+    {Qt::Key_Left, -1, 0},   {Qt::Key_Up, 0, -1},      {Qt::Key_Right, 1, 0}, {Qt::Key_Down, 0, 1},
+};
+
+bool IsHotKey(int key) {
+  if (key == Qt::Key_Escape || (key >= Qt::Key_F3 && key <= Qt::Key_F7)) return true;
+  for (const CrossStep& step : kCrossSteps)
+    if (step.key == key) return true;
+  return false;
+}
+
+}  // namespace
+
+TForm1::TForm1(std::function<void()> endProgram) : endProgram_(std::move(endProgram)) {
+  setObjectName(QStringLiteral("TForm1"));
+  setWindowTitle(QStringLiteral(
+      "   Анализ и эмпирический синтез ЦФ 1 и 2 порядка | Обучающая и контролирующая программа KvartoWXP | "
+      "Кафедра ОЛМ, 2006"));
+  // A single fixed border without border icons: the program's own exit paths
+  // are the only way out.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setFixedSize(kClientWidth, kClientHeight);
+  QPalette silver = palette();
+  silver.setColor(QPalette::Window, platform::ButtonFace());
+  setPalette(silver);
+  setAutoFillBackground(true);
+
+  GroupBox1 = MakeGroup(this, "GroupBox1", QStringLiteral("  Коэффициенты  a  "), QRect(4, 4, 160, 96));
+  GroupBox2 = MakeGroup(this, "GroupBox2", QStringLiteral("  Коэффициенты  b  "), QRect(4, 104, 160, 112));
+  GroupBox3 = MakeGroup(this, "GroupBox3", QStringLiteral("  Полюсы  "), QRect(4, 220, 160, 282));
+  const char* captions[5] = {"a1 = ", "a2 = ", "b0 = ", "b1 = ", "b2 = "};
+  for (int i = 0; i < 5; ++i) {
+    QGroupBox* box = i < 2 ? GroupBox1 : GroupBox2;
+    const int row = i < 2 ? i : i - 2;
+    summary_[i] = new platform::LabeledEdit(box, QStringLiteral("LabeledEdit%1").arg(i + 1),
+                                            QString::fromLatin1(captions[i]));
+    summary_[i]->Place(48, 22 + 28 * row, 100, 21);
+  }
+  Label1 = new QLabel(QStringLiteral("Неустойчивый режим!"), GroupBox1);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  QPalette red = Label1->palette();
+  red.setColor(QPalette::WindowText, Qt::red);
+  Label1->setPalette(red);
+  Label1->setGeometry(12, 74, 140, 16);
+  Label1->hide();
+  for (int i = 5; i < 8; ++i) {
+    summary_[i] = new platform::LabeledEdit(GroupBox3, QStringLiteral("LabeledEdit%1").arg(i + 1), QString(),
+                                            platform::LabelPosition::Above, 2);
+    summary_[i]->Place(10, 44 + 56 * (i - 5), 140, 21);
+  }
+
+  PageControl1 = new platform::PageControl(this);
+  PageControl1->setObjectName(QStringLiteral("PageControl1"));
+  PageControl1->setGeometry(168, 2, kClientWidth - 170, kClientHeight - kStatusHeight - 4);
+  TabSheet3 = new QWidget;
+  TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
+  page_ = std::make_unique<CoefficientPage>(TabSheet3);
+  PageControl1->addTab(TabSheet3, QStringLiteral("Выбор коэффициентов"));
+  charts_ = std::make_unique<ChartPages>();
+  const char* tabCaptions[4] = {"АЧХ", "ФЧХ", "Импульсная хар-ка", "Переходная хар-ка"};
+  for (int i = 0; i < 4; ++i) PageControl1->addTab(charts_->Pages()[i], QString::fromUtf8(tabCaptions[i]));
+
+  StatusBar1 = new platform::StatusBar(this);
+  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+  StatusBar1->setGeometry(0, kClientHeight - kStatusHeight, kClientWidth, kStatusHeight);
+  StatusBar1->SetPanels({
+      {QStringLiteral("F1 - Справка HTML"), 100, Qt::AlignHCenter},
+      {QStringLiteral("F2 - О работе с программой"), 150, Qt::AlignHCenter},
+      {QStringLiteral("F3 - Выбор коэффициентов"), 149, Qt::AlignHCenter},
+      {QStringLiteral("F4 - АЧХ"), 53, Qt::AlignHCenter},
+      {QStringLiteral("F5 - ФЧХ"), 53, Qt::AlignHCenter},
+      {QStringLiteral("F6 - Имп. хар-ка"), 93, Qt::AlignHCenter},
+      {QStringLiteral("F7 - Пер. хар-ка"), 93, Qt::AlignHCenter},
+      {QStringLiteral("F8 - Выход"), 65, Qt::AlignHCenter},
+      {QString(), 50, Qt::AlignLeft},
+  });
+
+  connect(PageControl1, &platform::PageControl::pageShown, this, [this](int, QWidget* page) {
+    if (page == TabSheet3) TabSheet3Show();
+    else Schetchik(page);
+  });
+  connect(page_->LabeledEdit9, &QLineEdit::textChanged, this, &TForm1::MaskEdit1Change);
+  connect(page_->LabeledEdit10, &QLineEdit::textChanged, this, &TForm1::MaskEdit1Change);
+  for (platform::MaskedEdit* field : page_->MaskEdits) {
+    connect(field, &platform::MaskedEdit::editTextChanged, this, &TForm1::MaskEdit1Change);
+    connect(field, &platform::MaskedEdit::keyTyped, this, [this, field](QChar key) { MaskEdit1KeyPress(field, key); });
+  }
+  connect(page_->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+  connect(page_->PaintBox2, &platform::PaintBox::mousePressed, this, &TForm1::PaintBox2MouseDown);
+  connect(page_->PaintBox2, &platform::PaintBox::mouseMoved, this, &TForm1::PaintBox2MouseMove);
+  // Hot keys come before any control of this window and before the menu.
+  qApp->installEventFilter(this);
+
+  FormCreate();
+  FormResize();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormCreate() {
+  Plane.FirstResize = true;
+  page_->MaskEdits[0]->SetEditText(QStringLiteral("1.000"));
+  page_->MaskEdits[1]->SetEditText(QStringLiteral("0.000"));
+  page_->MaskEdits[2]->SetEditText(QStringLiteral("0.000"));
+  for (int i = 0; i < 5; ++i) summary_[i]->clear();
+  ShowChartTabs(false);
+  Counters = WorkCounters{};
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FormResize();
+}
+
+void TForm1::FormResize() {
+  Plane.Resize(page_->PaintBox1->width(), page_->PaintBox1->height());
+  page_->LayOut(Plane.Geometry);
+  page_->PaintBox1->Refresh();
+  page_->PaintBox2->Refresh();
+  TabSheet3Show();
+}
+
+void TForm1::FormPaint() {
+  page_->PaintBox1->Refresh();
+  page_->PaintBox2->Refresh();
+  TabSheet3Show();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (FormClose()) {
+    event->accept();
+    if (endProgram_) endProgram_();
+  } else {
+    event->ignore();
+    FormPaint();
+  }
+}
+
+bool TForm1::FormClose() {
+  return platform::Confirm(this, QStringLiteral("Завершить работу с программой KvartoWXP?"));
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || widget->window() != this || !isEnabled()) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (!IsHotKey(key->key()) || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+  if (event->type() == QEvent::ShortcutOverride) {
+    // Claim the key so no menu shortcut takes it; the key press follows.
+    event->accept();
+    return true;
+  }
+  return FormShortCut(key->key());
+}
+
+bool TForm1::FormShortCut(int key) {
+  if (key == Qt::Key_Escape) {
+    close();
+    return true;
+  }
+  for (const CrossStep& step : kCrossSteps)
+    if (step.key == key) {
+      Plane.MoveCross(step.dx, step.dy);
+      TabSheet3Show();
+      return true;
+    }
+  if (key >= Qt::Key_F3 && key <= Qt::Key_F7) {
+    // A hidden tab swallows its key.
+    PageControl1->SetActivePage(key - Qt::Key_F3);
+    return true;
+  }
+  return false;
+}
+
+void TForm1::ShowChartTabs(bool shown) {
+  for (int i = 1; i <= 4; ++i) PageControl1->SetTabVisible(i, shown);
+  page_->Button1->setEnabled(!shown);
+  FirstViewPending.fill(shown);
+}
+
+void TForm1::Schetchik(QObject* sender) {
+  if (!sender) return;
+  if (sender->parent() && qobject_cast<QWidget*>(sender) && PageControl1->indexOf(static_cast<QWidget*>(sender)) >= 0) {
+    CountView(Counters, FirstViewPending, sender->objectName());
+  } else if (qobject_cast<QPushButton*>(sender) && sender->objectName() == QLatin1String("Button1")) {
+    ApplyTexts texts;
+    for (int i = 0; i < 5; ++i) texts.applied[i] = summary_[i]->text();
+    texts.current = {page_->LabeledEdit9->text(), page_->LabeledEdit10->text(), page_->MaskEdits[0]->EditText(),
+                     page_->MaskEdits[1]->EditText(), page_->MaskEdits[2]->EditText()};
+    CountApply(Counters, texts);
+  }
+}
+
+void TForm1::TabSheet3Show() {
+  platform::Canvas figure = page_->PaintBox1->GetCanvas();
+  platform::Canvas cross = page_->PaintBox2->GetCanvas();
+  const PlaneReadout readout = Plane.Redraw(figure, cross, page_->PaintBox1->Background(), CoefficientPage::FigureFont());
+  Label1->setVisible(!readout.stable);
+  page_->Label6->setVisible(!readout.stable);
+  page_->LabeledEdit9->setText(FromStd(readout.a1Text));
+  page_->LabeledEdit10->setText(FromStd(readout.a2Text));
+  GroupBox3->setTitle(FromStd(readout.poles.caption));
+  for (int i = 0; i < 3; ++i) {
+    const PoleField& field = readout.poles.fields[i];
+    platform::LabeledEdit* edit = summary_[5 + i];
+    if (field.shown) {
+      edit->EditLabel()->setText(FromStd(field.label));
+      edit->EditLabel()->adjustSize();
+      edit->setText(FromStd(field.text));
+    }
+    edit->setVisible(field.shown);
+  }
+}
+
+void TForm1::MaskEdit1Change() { ShowChartTabs(false); }
+
+void TForm1::MaskEdit1KeyPress(platform::MaskedEdit* field, QChar key) {
+  if (key == QLatin1Char('-')) field->SetNegative(true);
+  else if (key == QLatin1Char('+') || key == QLatin1Char('=')) field->SetNegative(false);
+}
+
+void TForm1::Button1Click() {
+  Schetchik(page_->Button1);
+  std::optional<QString> failed;
+  {
+    const platform::DecimalSeparatorGuard point(QLatin1Char('.'));
+    summary_[0]->setText(page_->LabeledEdit9->text());
+    summary_[1]->setText(page_->LabeledEdit10->text());
+    for (int i = 0; i < 3; ++i) summary_[2 + i]->setText(page_->MaskEdits[i]->EditText());
+    float* targets[5] = {&Applied.a1, &Applied.a2, &Applied.b0, &Applied.b1, &Applied.b2};
+    for (int i = 0; i < 5 && !failed; ++i) {
+      const std::optional<long double> value = platform::TextToFloat(summary_[i]->text());
+      if (value) *targets[i] = f32(*value);
+      else failed = summary_[i]->text();
+    }
+    if (!failed) charts_->Fill(Applied, ResponseBuffer);
+  }
+  if (failed) {
+    // The step stops at the text that did not convert; what was converted
+    // before it stays stored, the charts keep their curves, the tabs stay hidden.
+    platform::ShowError(this, platform::NotAFloatMessage(*failed));
+    return;
+  }
+  ShowChartTabs(true);
+}
+
+void TForm1::PaintBox2MouseDown(Qt::MouseButton button, int x, int y) {
+  if (button != Qt::LeftButton) return;
+  Plane.RequestCross(x, y);
+  TabSheet3Show();
+}
+
+void TForm1::PaintBox2MouseMove(int x, int y) { StatusBar1->SetPanelText(8, FromStd(Plane.MouseReadout(x, y))); }
+
+}  // namespace lab

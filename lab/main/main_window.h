@@ -1,0 +1,81 @@
+#pragma once
+// The main window: the filter workbench with its summary column, the page
+// control of the coefficient plane and the four charts, and the status bar.
+
+#include "lab/model/filter_model.h"
+#include "lab/model/responses.h"
+#include "lab/shell/work_counters.h"
+#include "lab/workbench/chart_pages.h"
+#include "lab/workbench/coefficient_page.h"
+#include "lab/workbench/plane_editor.h"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QGroupBox;
+class QLabel;
+
+namespace platform {
+class LabeledEdit;
+class PageControl;
+class StatusBar;
+}  // namespace platform
+
+namespace lab {
+
+class TForm1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `endProgram` closes the program's main window (the welcome screen).
+  explicit TForm1(std::function<void()> endProgram);
+  ~TForm1() override;
+
+  // State the window owns for the workbench.
+  FilterCoefficients Applied;
+  PlaneEditor Plane;
+  lab::FirstViewPending FirstViewPending{};
+  lab::ResponseBuffer ResponseBuffer{};
+  WorkCounters Counters;
+
+  // Handlers and plain methods.
+  void FormCreate();
+  void FormResize();
+  void FormPaint();
+  bool FormClose();  // true when the brigade confirmed the exit
+  bool FormShortCut(int key);
+  void ShowChartTabs(bool shown);
+  void Schetchik(QObject* sender);
+  void TabSheet3Show();
+  void MaskEdit1Change();
+  void MaskEdit1KeyPress(platform::MaskedEdit* field, QChar key);
+  void Button1Click();
+  void PaintBox2MouseDown(Qt::MouseButton button, int x, int y);
+  void PaintBox2MouseMove(int x, int y);
+
+  platform::PageControl* PageControl() const { return PageControl1; }
+  const ChartPages& Charts() const { return *charts_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  std::function<void()> endProgram_;
+  QGroupBox* GroupBox1;
+  QGroupBox* GroupBox2;
+  QGroupBox* GroupBox3;
+  QLabel* Label1;
+  std::array<platform::LabeledEdit*, 8> summary_{};  // LabeledEdit1..LabeledEdit8
+  platform::PageControl* PageControl1;
+  QWidget* TabSheet3;
+  std::unique_ptr<CoefficientPage> page_;
+  std::unique_ptr<ChartPages> charts_;
+  platform::StatusBar* StatusBar1;
+};
+
+}  // namespace lab

@@ -1,0 +1,67 @@
+#include "lab/main/startup.h"
+
+#include "lab/main/main_window.h"
+#include "lab/shell/about_window.h"
+#include "lab/shell/help_window.h"
+#include "lab/shell/togin.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QPointer>
+
+namespace lab {
+namespace {
+
+// The four windows that live for the whole run.
+struct Windows {
+  QPointer<Togin> togin;
+  QPointer<TForm1> main;
+  QPointer<TFormAbout> about;
+  QPointer<TForm8> help;
+
+  void Free() {
+    delete help;
+    delete about;
+    delete main;
+    delete togin;
+  }
+};
+
+Windows& Current() {
+  static Windows windows;
+  return windows;
+}
+
+}  // namespace
+
+void StartKvartoWXP() {
+  Windows& w = Current();
+  w.Free();
+  // The application title; the name, not the display name, so window
+  // captions stay exactly as given.
+  QCoreApplication::setApplicationName(QStringLiteral("KvartoWXP - Анализ и синтез ЦФ"));
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setPixelSize(11);
+  QApplication::setFont(font);
+
+  w.togin = new Togin(Togin::Hooks{
+      nullptr,
+      [] {
+        if (Current().help) Current().help->exec();
+      },
+      [] {
+        if (Current().main) Current().main->TabSheet3Show();
+      },
+  });
+  w.main = new TForm1([] {
+    if (Current().togin) Current().togin->close();
+  });
+  w.togin->SetMainWindow(w.main);
+  w.main->show();
+  w.about = new TFormAbout;
+  w.help = new TForm8(w.main);
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { Current().Free(); });
+  w.togin->showMaximized();
+}
+
+}  // namespace lab

@@ -1,0 +1,24 @@
+#pragma once
+// The about picture: a borderless window that fades in over the main window.
+
+#include <QWidget>
+
+namespace lab {
+
+class TFormAbout : public QWidget {
+  Q_OBJECT
+
+ public:
+  TFormAbout();
+
+ signals:
+  // The window closed: the main window takes over again.
+  void closed();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+}  // namespace lab

@@ -1,0 +1,72 @@
+#include "lab/shell/help_window.h"
+
+#include "platform/rtf_reader.h"
+
+#include <QFileInfo>
+#include <QFrame>
+#include <QStyle>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace lab {
+
+namespace {
+const QString kHelpFile = QStringLiteral("prog14_1.rtf");
+}
+
+TForm8::TForm8(QWidget* mainWindow) : QDialog(nullptr), mainWindow_(mainWindow) {
+  setObjectName(QStringLiteral("TForm8"));
+  setWindowTitle(QStringLiteral(
+      "  О работе с программой:  основные приемы, элементы меню, горячие клавиши, порядок тестирования"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                 Qt::WindowStaysOnTopHint);
+  setFixedSize(720, 512);
+  setModal(true);
+
+  RichEdit1 = new QTextEdit(this);
+  RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+  RichEdit1->setReadOnly(true);
+  RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  RichEdit1->setGeometry(4, 4, 712, 436);
+
+  auto* Bevel1 = new QFrame(this);
+  Bevel1->setObjectName(QStringLiteral("Bevel1"));
+  Bevel1->setFrameShape(QFrame::HLine);
+  Bevel1->setFrameShadow(QFrame::Sunken);
+  Bevel1->setGeometry(4, 448, 712, 4);
+
+  auto* SpeedButton1 = new QToolButton(this);
+  SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+  SpeedButton1->setText(QStringLiteral("Закрыть"));
+  SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+  SpeedButton1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  SpeedButton1->setGeometry(600, 464, 110, 32);
+  connect(SpeedButton1, &QToolButton::clicked, this, &TForm8::SpeedButton1Click);
+
+  FormCreate();
+}
+
+void TForm8::FormCreate() {
+  if (!QFileInfo::exists(kHelpFile)) {
+    RichEdit1->append(QStringLiteral(" >> Файл о работе с программой prog14_1.rtf не найден "));
+    RichEdit1->append(QStringLiteral(" >> Cообщите об этом преподавателю или системному администратору"));
+    return;
+  }
+  QString message;
+  if (!platform::LoadRtfFile(kHelpFile, *RichEdit1->document(), &message)) {
+    RichEdit1->clear();
+    RichEdit1->append(message);
+  }
+}
+
+void TForm8::FormClose() {
+  if (mainWindow_) mainWindow_->setEnabled(true);
+}
+
+// Esc, "Закрыть" and the close box all end here.
+void TForm8::done(int result) {
+  QDialog::done(result);
+  FormClose();
+}
+
+}  // namespace lab

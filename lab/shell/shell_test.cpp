@@ -1,0 +1,91 @@
+#include "lab/shell/registration.h"
+#include "lab/shell/work_counters.h"
+
+#include <gtest/gtest.h>
+
+namespace lab {
+namespace {
+
+struct ContinueCase {
+  const char *e1, *e2, *e3, *e4;
+  bool e2Enabled, e3Enabled, allowed;
+};
+
+class CanContinueTable : public ::testing::TestWithParam<ContinueCase> {};
+
+TEST_P(CanContinueTable, NeedsTheFirstSurnameEveryEnabledSurnameAndTheGroup) {
+  const ContinueCase& c = GetParam();
+  EXPECT_EQ(CanContinue({QString::fromUtf8(c.e1), QString::fromUtf8(c.e2), QString::fromUtf8(c.e3),
+                         QString::fromUtf8(c.e4), c.e2Enabled, c.e3Enabled}),
+            c.allowed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CanContinueTable,
+                         ::testing::Values(ContinueCase{"", "", "", "123", false, false, false},
+                                           ContinueCase{"Иванов", "", "", "123", false, false, true},
+                                           ContinueCase{"Иванов", "", "", "123", true, false, false},
+                                           ContinueCase{"Иванов", "Петров", "", "123", true, false, true},
+                                           ContinueCase{"Иванов", "Петров", "", "123", true, true, false},
+                                           ContinueCase{" ", " ", " ", " ", true, true, true},
+                                           ContinueCase{"Иванов", "", "", "", false, false, false}));
+
+ApplyTexts Texts(std::array<const char*, 5> applied, std::array<const char*, 5> current) {
+  ApplyTexts t;
+  for (int i = 0; i < 5; ++i) {
+    t.applied[i] = QString::fromLatin1(applied[i]);
+    t.current[i] = QString::fromLatin1(current[i]);
+  }
+  return t;
+}
+
+struct ApplyCase {
+  std::array<const char*, 5> applied, current;
+  int a, b;
+};
+
+class CountApplyTable : public ::testing::TestWithParam<ApplyCase> {};
+
+TEST_P(CountApplyTable, CountsAtMostOneCombinationOfEachKind) {
+  WorkCounters counters;
+  CountApply(counters, Texts(GetParam().applied, GetParam().current));
+  EXPECT_EQ(counters.ACombinations, GetParam().a);
+  EXPECT_EQ(counters.BCombinations, GetParam().b);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CountApplyTable,
+    ::testing::Values(
+        ApplyCase{{"", "", "", "", ""}, {"1.50000", "-0.90000", "1.000", "0.000", "0.000"}, 1, 1},
+        ApplyCase{{"1.50000", "-0.90000", "1.000", "0.000", "0.000"},
+                  {"1.50000", "-0.90000", "1.000", "0.000", "0.000"}, 0, 0},
+        ApplyCase{{"1.50000", "-0.90000", "1.000", "0.000", "0.000"},
+                  {"1.50000", "-0.90000", "1.000", "0.500", "0.000"}, 0, 1},
+        ApplyCase{{"1.50000", "-0.90000", "1.000", "0.000", "0.000"},
+                  {"1.50000", "-0.90000", "2.000", "0.000", "1.000"}, 0, 1},
+        ApplyCase{{"1.50000", "-0.90000", "1.000", "0.000", "0.000"},
+                  {"1.51667", "-0.88333", "1.000", "0.000", "0.000"}, 1, 0},
+        // The same number written differently is a different text.
+        ApplyCase{{"1.50000", "-0.90000", "0.000", "0.000", "0.000"},
+                  {"1.50000", "-0.90000", "-0.000", "0.000", "0.000"}, 0, 1}));
+
+TEST(CountView, CountsEachPageOncePerApply) {
+  WorkCounters counters;
+  FirstViewPending pending{true, true, true, true};
+  for (const char* page : {"TabSheet4", "TabSheet5", "TabSheet4", "TabSheet3", "TabSheet7", "Button1"})
+    CountView(counters, pending, QString::fromLatin1(page));
+  EXPECT_EQ(counters.AmplitudeViews, 1);
+  EXPECT_EQ(counters.PhaseViews, 1);
+  EXPECT_EQ(counters.ImpulseViews, 0);
+  EXPECT_EQ(counters.StepViews, 1);
+  EXPECT_EQ(pending, (FirstViewPending{false, false, true, false}));
+}
+
+TEST(CountView, NothingIsCountedBeforeAnApply) {
+  WorkCounters counters;
+  FirstViewPending pending{};
+  CountView(counters, pending, QStringLiteral("TabSheet4"));
+  EXPECT_EQ(counters.AmplitudeViews, 0);
+}
+
+}  // namespace
+}  // namespace lab

@@ -1,0 +1,24 @@
+#include "lab/shell/work_counters.h"
+
+namespace lab {
+
+void CountApply(WorkCounters& counters, const ApplyTexts& t) {
+  if (t.applied[0] != t.current[0] || t.applied[1] != t.current[1]) ++counters.ACombinations;
+  if (t.applied[2] != t.current[2] || t.applied[3] != t.current[3] || t.applied[4] != t.current[4])
+    ++counters.BCombinations;
+}
+
+void CountView(WorkCounters& counters, FirstViewPending& pending, const QString& pageName) {
+  int32_t* views[4] = {&counters.AmplitudeViews, &counters.PhaseViews, &counters.ImpulseViews,
+                       &counters.StepViews};
+  for (int i = 0; i < 4; ++i) {
+    if (pageName != QStringLiteral("TabSheet%1").arg(i + 4)) continue;
+    if (pending[i]) {
+      ++*views[i];
+      pending[i] = false;
+    }
+    return;
+  }
+}
+
+}  // namespace lab

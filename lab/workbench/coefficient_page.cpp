@@ -1,0 +1,108 @@
+#include "lab/workbench/coefficient_page.h"
+
+#include <QPalette>
+
+namespace lab {
+namespace {
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int top) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QString::fromLatin1(name));
+  label->setAttribute(Qt::WA_TransparentForMouseEvents);
+  label->adjustSize();
+  label->move(label->x(), top);
+  return label;
+}
+
+int HalfRounded(int width) { return RoundPixel(width / 2.0L); }
+
+}  // namespace
+
+QFont CoefficientPage::FigureFont() {
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setPixelSize(11);
+  return font;
+}
+
+CoefficientPage::CoefficientPage(QWidget* page) {
+  GroupBox5 = new QGroupBox(QStringLiteral("  Установка параметров :   a1, а2   "), page);
+  GroupBox5->setObjectName(QStringLiteral("GroupBox5"));
+  GroupBox5->setGeometry(4, 2, 608, 403);
+
+  PaintBox1 = new platform::PaintBox(GroupBox5);
+  PaintBox1->setObjectName(QStringLiteral("PaintBox1"));
+  PaintBox1->setGeometry(2, 15, 604, 385);
+  // The cross's box lies exactly on the figure's and takes the mouse.
+  PaintBox2 = new platform::PaintBox(GroupBox5);
+  PaintBox2->setObjectName(QStringLiteral("PaintBox2"));
+  PaintBox2->setGeometry(PaintBox1->geometry());
+  PaintBox2->setMouseTracking(true);
+  PaintBox2->setCursor(Qt::CrossCursor);
+
+  Label2 = MakeLabel(GroupBox5, "Label2",
+                     QStringLiteral("Установите желаемые коэффициенты а1 и а2 перемещением указателя < + >"), 32);
+  Label4 = MakeLabel(GroupBox5, "Label4", QStringLiteral("Плоскость коэффициентов"), 64);
+  Label3 = MakeLabel(GroupBox5, "Label3", QStringLiteral("Z - плоскость"), 64);
+  Label6 = new QLabel(QStringLiteral("Неустойчивый режим!"), GroupBox5);
+  Label6->setObjectName(QStringLiteral("Label6"));
+  Label6->setAttribute(Qt::WA_TransparentForMouseEvents);
+  QFont warning = Label6->font();
+  warning.setPixelSize(21);
+  Label6->setFont(warning);
+  QPalette red = Label6->palette();
+  red.setColor(QPalette::WindowText, Qt::red);
+  Label6->setPalette(red);
+  Label6->setWordWrap(true);
+  Label6->setAlignment(Qt::AlignCenter);
+  Label6->setGeometry(0, 297, 230, 28);
+  Label6->hide();
+  Label5 = MakeLabel(GroupBox5, "Label5",
+                     QStringLiteral("Для перемещения <+> используйте: мышь или стрелки на клавиатуре, "
+                                    "[Pg Up], [Pg Dn], [Home], [End]."),
+                     361);
+
+  LabeledEdit9 = new platform::LabeledEdit(GroupBox5, QStringLiteral("LabeledEdit9"), QStringLiteral("a1 = "));
+  LabeledEdit9->Place(200, 329, 72, 21);
+  LabeledEdit10 = new platform::LabeledEdit(GroupBox5, QStringLiteral("LabeledEdit10"), QStringLiteral("a2 = "));
+  LabeledEdit10->Place(340, 329, 72, 21);
+  for (QWidget* w : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(Label3), static_cast<QWidget*>(Label4),
+                     static_cast<QWidget*>(Label5), static_cast<QWidget*>(Label6),
+                     static_cast<QWidget*>(LabeledEdit9), static_cast<QWidget*>(LabeledEdit9->EditLabel()),
+                     static_cast<QWidget*>(LabeledEdit10), static_cast<QWidget*>(LabeledEdit10->EditLabel())})
+    w->raise();
+
+  GroupBox4 = new QGroupBox(QStringLiteral("  Установка параметров :   b  "), page);
+  GroupBox4->setObjectName(QStringLiteral("GroupBox4"));
+  GroupBox4->setGeometry(4, 408, 608, 58);
+  const char* names[3] = {"MaskEdit1", "MaskEdit2", "MaskEdit3"};
+  const char* captions[3] = {"b0 =", "b1 =", "b2 ="};
+  for (int i = 0; i < 3; ++i) {
+    auto* caption = new QLabel(QString::fromLatin1(captions[i]), GroupBox4);
+    caption->setObjectName(QStringLiteral("MaskEdit%1Label").arg(i + 1));
+    caption->setGeometry(10 + i * 100, 24, 30, 21);
+    MaskEdits[i] = new platform::MaskedEdit(GroupBox4);
+    MaskEdits[i]->setObjectName(QString::fromLatin1(names[i]));
+    MaskEdits[i]->setGeometry(40 + i * 100, 24, 52, 21);
+  }
+  Button1 = new QPushButton(QStringLiteral("Применить новые параметры и построить графики"), GroupBox4);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  QFont underlined = Button1->font();
+  underlined.setUnderline(true);
+  Button1->setFont(underlined);
+  Button1->setGeometry(310, 20, 290, 29);
+}
+
+void CoefficientPage::LayOut(const PlaneGeometry& g) {
+  // Lefts come from paint-box coordinates and are set in the group box's,
+  // without the boxes' offset.
+  auto centreOn = [](QWidget* w, int centre) { w->move(centre - HalfRounded(w->width()), w->y()); };
+  centreOn(Label2, g.CentreX);
+  centreOn(Label5, g.CentreX);
+  centreOn(Label6, g.CentreX);
+  centreOn(Label4, g.QuarterX);
+  centreOn(Label3, g.CentreX + g.QuarterX);
+  LabeledEdit9->SetLeft(g.CentreX - LabeledEdit9->width() - 6);
+  LabeledEdit10->SetLeft(Label6->x() + Label6->width() - LabeledEdit10->width());
+}
+
+}  // namespace lab

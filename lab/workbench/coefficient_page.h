@@ -1,0 +1,42 @@
+#pragma once
+// The controls of the page "Выбор коэффициентов": the plane editor's two
+// paint boxes, labels and read-outs, and the entry of b with the apply button.
+
+#include "lab/workbench/plane_editor.h"
+#include "platform/labeled_edit.h"
+#include "platform/masked_edit.h"
+#include "platform/paint_box.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <array>
+
+namespace lab {
+
+struct CoefficientPage {
+  // Builds every control on `page` (TabSheet3).
+  explicit CoefficientPage(QWidget* page);
+
+  QGroupBox* GroupBox5;
+  platform::PaintBox* PaintBox1;
+  platform::PaintBox* PaintBox2;
+  QLabel* Label2;
+  QLabel* Label3;
+  QLabel* Label4;
+  QLabel* Label5;
+  QLabel* Label6;
+  platform::LabeledEdit* LabeledEdit9;
+  platform::LabeledEdit* LabeledEdit10;
+  QGroupBox* GroupBox4;
+  std::array<platform::MaskedEdit*, 3> MaskEdits;  // MaskEdit1..MaskEdit3
+  QPushButton* Button1;
+
+  // Centres the labels and places the read-outs for the plane's geometry.
+  void LayOut(const PlaneGeometry& g);
+  // The figure's font: 11 pixels high.
+  static QFont FigureFont();
+};
+
+}  // namespace lab

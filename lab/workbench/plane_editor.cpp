@@ -1,0 +1,162 @@
+#include "lab/workbench/plane_editor.h"
+
+#include <cmath>
+
+namespace lab {
+
+int RoundPixel(long double value) { return static_cast<int>(std::nearbyint(value)); }
+
+QColor Fuchsia() { return QColor(255, 0, 255); }
+
+PlaneGeometry PlaneGeometry::FromSize(int width, int height) {
+  PlaneGeometry g;
+  g.CentreX = RoundPixel(width / 2.0L);
+  g.CentreY = RoundPixel(height / 2.0L);
+  g.QuarterX = RoundPixel(g.CentreX / 2.0L);
+  g.QuarterY = RoundPixel(g.CentreY / 2.0L);
+  g.TriangleLeft = QPoint(g.QuarterX - 120, g.QuarterY + 120);
+  g.TriangleRight = QPoint(g.QuarterX + 120, g.QuarterY + 120);
+  return g;
+}
+
+void PlaneEditor::Resize(int width, int height) {
+  Geometry = PlaneGeometry::FromSize(width, height);
+  const PlaneGeometry& g = Geometry;
+  if (FirstResize) {
+    CrossX = g.CentreX - g.QuarterX + 90;
+    CrossY = g.CentreY - g.QuarterY + 114;
+    FirstResize = false;
+  } else {
+    // Double precision or wider, so a restored cross maps back exactly.
+    CrossX = RoundPixel(60.0L * CrossA1 + g.CentreX - g.QuarterX);
+    CrossY = RoundPixel(-60.0L * CrossA2 + g.CentreY - g.QuarterY + 60);
+  }
+  AcceptedX = CrossX;
+  AcceptedY = CrossY;
+}
+
+CrossCoefficients PlaneEditor::Map(int x, int y) const {
+  return CrossFromPixels(x - Geometry.OriginX(), Geometry.OriginY() - y);
+}
+
+std::string PlaneEditor::MouseReadout(int x, int y) const {
+  const CrossCoefficients c = Map(x, y);
+  if (!InEditRegion(c.a1, c.a2)) return {};
+  return "Мышь: a1: " + FormatFixed(c.a1, 5, 1) + ", a2: " + FormatFixed(c.a2, 5, 1);
+}
+
+PlaneReadout PlaneEditor::Redraw(platform::Canvas& figure, platform::Canvas& cross, const QColor& background,
+                                 const QFont& font) {
+  // 1. Erase the markers and the cross where they were last drawn.
+  cross.SetPenMode(platform::PenMode::Copy);
+  cross.SetPenWidth(1);
+  cross.SetPenColor(background);
+  DrawMarker(cross, MarkerX, MarkerY1);
+  DrawMarker(cross, MarkerX, MarkerY2);
+  DrawMarker(cross, AcceptedX, AcceptedY);
+  cross.SetPenColor(Qt::black);
+
+  // 2. The figure.
+  DrawPlaneFigure(figure, Geometry, background, font);
+
+  // 3. Accept the requested cross or put it back.
+  CrossCoefficients c = Map(CrossX, CrossY);
+  if (!InEditRegion(c.a1, c.a2)) {
+    CrossX = AcceptedX;
+    CrossY = AcceptedY;
+    c = Map(CrossX, CrossY);
+  }
+  CrossA1 = c.a1;
+  CrossA2 = c.a2;
+
+  PlaneReadout readout;
+  readout.stable = IsStable(CrossA1, CrossA2);
+
+  // 5. The cross.
+  cross.SetPenColor(Qt::blue);
+  DrawMarker(cross, CrossX, CrossY);
+  cross.SetPenColor(Qt::black);
+  AcceptedX = CrossX;
+  AcceptedY = CrossY;
+
+  readout.a1Text = FormatFixed(CrossA1, 5, 1);
+  readout.a2Text = FormatFixed(CrossA2, 5, 1);
+
+  // 7, 8. Poles and their markers: only the dominant real pole is marked.
+  const PoleSet poles = ComputePoles(CrossA1, CrossA2);
+  const int x = RoundPixel(60.0L * poles.re) + Geometry.ZCentreX();
+  int y1 = Geometry.OriginY(), y2 = Geometry.OriginY();
+  if (poles.D < 0) {
+    const int dy = RoundPixel(60.0L * poles.im);
+    y1 = Geometry.OriginY() - dy;
+    y2 = Geometry.OriginY() + dy;
+  }
+  cross.SetPenColor(Qt::blue);
+  DrawMarker(cross, x, y1);
+  DrawMarker(cross, x, y2);
+  cross.SetPenColor(Qt::black);
+  MarkerX = x;
+  MarkerY1 = y1;
+  MarkerY2 = y2;
+
+  readout.poles = PresentPoles(poles);
+  return readout;
+}
+
+void DrawMarker(platform::Canvas& canvas, int x, int y) {
+  canvas.MoveTo(x - 3, y);
+  canvas.LineTo(x + 4, y);
+  canvas.MoveTo(x, y - 3);
+  canvas.LineTo(x, y + 4);
+}
+
+namespace {
+
+void DrawAxis(platform::Canvas& c, QPoint from, QPoint tip, QPoint head1, QPoint head2) {
+  c.MoveTo(from.x(), from.y());
+  c.LineTo(tip.x(), tip.y());
+  c.LineTo(head1.x(), head1.y());
+  c.MoveTo(tip.x(), tip.y());
+  c.LineTo(head2.x(), head2.y());
+}
+
+}  // namespace
+
+void DrawPlaneFigure(platform::Canvas& c, const PlaneGeometry& g, const QColor& background, const QFont& font) {
+  const int qx = g.QuarterX, qy = g.QuarterY, px = g.OriginX(), zx = g.ZCentreX();
+  c.SetBrushColor(background);
+  c.SetPenMode(platform::PenMode::Mask);
+  c.SetPenWidth(1);
+  c.SetPenColor(Qt::black);
+
+  // Triangle of stability: corners (0, 1), (−2, −1), (2, −1).
+  c.MoveTo(qx, qy);
+  c.LineTo(g.TriangleLeft.x(), g.TriangleLeft.y());
+  c.LineTo(g.TriangleRight.x(), g.TriangleRight.y());
+  c.LineTo(qx, qy);
+  // a2 = −a1²/4, the border between real and complex poles.
+  c.Arc(px - 195, qy + 60, px + 196, qy + 630, qx + 120, qy + 120, qx - 120, qy + 120);
+  // Unit circle; through the mask the fill leaves the background as it is.
+  c.Ellipse(zx - 61, qy - 1, zx + 61, qy + 121);
+
+  c.SetPenColor(Fuchsia());
+  DrawAxis(c, {px - 140, qy + 60}, {px + 140, qy + 60}, {px + 130, qy + 57}, {px + 130, qy + 63});
+  DrawAxis(c, {qx, qy + 140}, {qx, qy - 20}, {qx + 3, qy - 10}, {qx - 3, qy - 10});
+  DrawAxis(c, {zx - 80, qy + 60}, {zx + 80, qy + 60}, {zx + 70, qy + 57}, {zx + 70, qy + 63});
+  DrawAxis(c, {zx, qy + 140}, {zx, qy - 20}, {zx + 3, qy - 10}, {zx - 3, qy - 10});
+  c.SetPenColor(Qt::black);
+  c.SetPenMode(platform::PenMode::Copy);
+
+  c.SetFont(font);
+  c.SetTextColor(Qt::black);
+  struct Text { int x, y; const char* text; };
+  const Text texts[] = {
+      {px - 70, qy + 45, "-1"}, {px + 60, qy + 45, "1"},  {px + 130, qy + 65, "a1"},
+      {qx - 17, qy - 20, "a2"}, {qx + 7, qy - 12, "1"},   {qx + 7, qy + 123, "-1"},
+      {zx - 70, qy + 45, "-1"}, {zx + 63, qy + 45, "1"},  {zx + 63, qy + 65, "Re Z"},
+      {zx - 27, qy - 20, "Im Z"}, {zx + 7, qy - 14, "1"}, {zx + 7, qy + 123, "-1"},
+  };
+  for (const Text& t : texts) c.TextOut(t.x, t.y, QString::fromLatin1(t.text));
+}
+
+}  // namespace lab

@@ -1,0 +1,75 @@
+#pragma once
+// The coefficient plane and z-plane editor without its widgets: geometry,
+// the cross and the pole markers, and the figure drawn on two canvases (the
+// figure's box and the cross's box, laid on one another).
+
+#include "lab/model/filter_model.h"
+#include "platform/canvas.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPoint>
+
+#include <optional>
+#include <string>
+
+namespace lab {
+
+// Rounds to the nearest integer, halves to the even neighbour.
+int RoundPixel(long double value);
+
+// Derived from the paint box size; pixels in paint-box coordinates.
+struct PlaneGeometry {
+  int CentreX = 0, CentreY = 0, QuarterX = 0, QuarterY = 0;
+  QPoint TriangleLeft, TriangleRight;
+  int OriginX() const { return CentreX - QuarterX; }       // a1 = 0
+  int OriginY() const { return CentreY - QuarterY + 60; }  // a2 = 0, Im Z = 0
+  int ZCentreX() const { return CentreX + QuarterX; }
+  static PlaneGeometry FromSize(int width, int height);
+};
+
+// What the window shows after a redraw.
+struct PlaneReadout {
+  bool stable = true;
+  std::string a1Text, a2Text;  // five decimals
+  PolePresentation poles;
+};
+
+// Colours of the figure, the platform's.
+QColor Fuchsia();
+
+class PlaneEditor {
+ public:
+  // State the main window owns for the plane (all zero until the first resize).
+  float CrossA1 = 0, CrossA2 = 0;
+  int CrossX = 0, CrossY = 0;
+  int AcceptedX = 0, AcceptedY = 0;
+  PlaneGeometry Geometry;
+  int MarkerX = 0, MarkerY1 = 0, MarkerY2 = 0;
+  bool FirstResize = true;
+
+  // Geometry from the paint box size; the cross to its start position on the
+  // first call, restored from its a1, a2 afterwards.
+  void Resize(int width, int height);
+  // The redraw: erases the old cross and markers on `cross`, draws the figure
+  // on `figure`, accepts or refuses the requested cross, draws it and the
+  // pole markers. `background` is the boxes' colour, `font` the figure's.
+  PlaneReadout Redraw(platform::Canvas& figure, platform::Canvas& cross, const QColor& background,
+                      const QFont& font);
+  // The status-panel text for the pointer at (x, y), empty outside the
+  // accepted region.
+  std::string MouseReadout(int x, int y) const;
+  void RequestCross(int x, int y) { CrossX = x; CrossY = y; }
+  void MoveCross(int dx, int dy) { CrossX += dx; CrossY += dy; }
+
+ private:
+  CrossCoefficients Map(int x, int y) const;
+};
+
+// The plus shape of the cross and markers: arms from −3 to +4, end points
+// left out, so 7 pixels each.
+void DrawMarker(platform::Canvas& canvas, int x, int y);
+// The static figure: triangle, parabola arc, unit circle, axes, texts.
+void DrawPlaneFigure(platform::Canvas& canvas, const PlaneGeometry& g, const QColor& background, const QFont& font);
+
+}  // namespace lab
