@@ -56,7 +56,7 @@ TForm1::TForm1(std::function<void()> endProgram) : endProgram_(std::move(endProg
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setFixedSize(kClientWidth, kClientHeight);
   QPalette silver = palette();
-  silver.setColor(QPalette::Window, platform::ButtonFace());
+  silver.setColor(QPalette::Window, QColor(192, 192, 192));
   setPalette(silver);
   setAutoFillBackground(true);
 
@@ -87,6 +87,11 @@ TForm1::TForm1(std::function<void()> endProgram) : endProgram_(std::move(endProg
   PageControl1 = new platform::PageControl(this);
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
   PageControl1->setGeometry(168, 2, kClientWidth - 170, kClientHeight - kStatusHeight - 4);
+  // The pages, and with them the plane's paint boxes, have the button face.
+  QPalette face = PageControl1->palette();
+  face.setColor(QPalette::Window, platform::ButtonFace());
+  face.setColor(QPalette::Button, platform::ButtonFace());
+  PageControl1->setPalette(face);
   TabSheet3 = new QWidget;
   TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
   page_ = std::make_unique<CoefficientPage>(TabSheet3);
@@ -98,6 +103,9 @@ TForm1::TForm1(std::function<void()> endProgram) : endProgram_(std::move(endProg
   StatusBar1 = new platform::StatusBar(this);
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
   StatusBar1->setGeometry(0, kClientHeight - kStatusHeight, kClientWidth, kStatusHeight);
+  QFont legend = StatusBar1->font();
+  legend.setPixelSize(10);
+  StatusBar1->setFont(legend);
   StatusBar1->SetPanels({
       {QStringLiteral("F1 - Справка HTML"), 100, Qt::AlignHCenter},
       {QStringLiteral("F2 - О работе с программой"), 150, Qt::AlignHCenter},

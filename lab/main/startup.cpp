@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QPointer>
+#include <QScreen>
 
 namespace lab {
 namespace {
@@ -61,6 +62,8 @@ void StartKvartoWXP() {
   w.about = new TFormAbout;
   w.help = new TForm8(w.main);
   QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { Current().Free(); });
+  // Covering the screen even where no window manager maximizes it.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) w.togin->setGeometry(screen->geometry());
   w.togin->showMaximized();
 }
 

@@ -1,0 +1,94 @@
+// Drives the lab program through what a brigade sees and saves each screen
+// as a PNG into the folder given on the command line. Run it from the kit
+// folder, under a display (Xvfb will do).
+#include "lab/main/main_window.h"
+#include "lab/main/startup.h"
+#include "platform/page_control.h"
+#include "platform/warning_beep.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cstdio>
+
+namespace {
+
+QWidget* TopLevel(const char* name) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String(name)) return w;
+  return nullptr;
+}
+
+void Settle() {
+  for (int i = 0; i < 5; ++i) {
+    QApplication::processEvents();
+    QTest::qWait(40);
+  }
+}
+
+bool Save(QWidget* widget, const QDir& folder, const char* name) {
+  Settle();
+  const QString path = folder.filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
+  const bool ok = widget && widget->grab().save(path);
+  std::printf("%s %s\n", ok ? "saved" : "FAILED", qPrintable(path));
+  return ok;
+}
+
+void Type(QWidget* widget, const QString& text) {
+  for (QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: lab_screenshots OUTPUT_FOLDER\n");
+    return 2;
+  }
+  QDir folder(QString::fromLocal8Bit(argv[1]));
+  folder.mkpath(QStringLiteral("."));
+  // The desktop's bell stays as it is while screenshots are taken.
+  platform::SetWarningBeepSwitch([] {});
+  lab::StartKvartoWXP();
+  QWidget* togin = TopLevel("Togin");
+  auto* main = static_cast<lab::TForm1*>(TopLevel("TForm1"));
+  bool ok = Save(togin, folder, "lab-1-welcome");
+
+  auto* combo = togin->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+  combo->setCurrentIndex(1);
+  emit combo->activated(1);
+  Type(togin->findChild<QLineEdit*>(QStringLiteral("Edit1")), QStringLiteral("Иванов"));
+  Type(togin->findChild<QLineEdit*>(QStringLiteral("Edit2")), QStringLiteral("Петров"));
+  Type(togin->findChild<QLineEdit*>(QStringLiteral("Edit4")), QStringLiteral("ОЛМ-21"));
+  ok &= Save(togin, folder, "lab-2-registration");
+  QTimer::singleShot(300, [&] {
+    ok &= Save(QApplication::activeModalWidget(), folder, "lab-3-help");
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  });
+  togin->findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->click();
+  ok &= Save(main, folder, "lab-4-workbench");
+
+  auto* button = main->findChild<QPushButton*>(QStringLiteral("Button1"));
+  for (int i = 0; i < 4; ++i) QTest::keyClick(button, Qt::Key_PageUp);
+  for (int i = 0; i < 30; ++i) QTest::keyClick(button, Qt::Key_Right);
+  ok &= Save(main, folder, "lab-5-unstable");
+
+  for (int i = 0; i < 30; ++i) QTest::keyClick(button, Qt::Key_Left);
+  for (int i = 0; i < 3; ++i) QTest::keyClick(button, Qt::Key_End);
+  button->click();
+  ok &= Save(main, folder, "lab-6-applied");
+  const char* pages[4] = {"lab-7-amplitude", "lab-8-phase", "lab-9-impulse", "lab-10-step"};
+  for (int i = 0; i < 4; ++i) {
+    QTest::keyClick(button, Qt::Key(Qt::Key_F4 + i));
+    ok &= Save(main, folder, pages[i]);
+  }
+  return ok ? 0 : 1;
+}
