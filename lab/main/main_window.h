@@ -57,7 +57,7 @@ class TForm1 : public QWidget {
   void PaintBox2MouseMove(int x, int y);
 
   platform::PageControl* PageControl() const { return PageControl1; }
-  const ChartPages& Charts() const { return *charts_; }
+  ChartPages& Charts() { return *charts_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -1,10 +1,10 @@
 #include "lab/workbench/chart_pages.h"
 
-#include <QBarSeries>
-#include <QBarSet>
+#include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
 #include <QLineSeries>
+#include <QGraphicsScene>
 #include <QPen>
 #include <QValueAxis>
 #include <QVBoxLayout>
@@ -64,6 +64,9 @@ QChart* MakeChart(QWidget* page, const ChartLook& look) {
   view->setFrameShape(QFrame::Panel);
   view->setFrameShadow(QFrame::Sunken);
   view->setInteractive(false);
+  // Charts redraw as a whole; a spatial index of their items only costs time
+  // on every refill.
+  view->scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view);
@@ -80,11 +83,36 @@ void FitAxis(QValueAxis* axis, double low, double high, double desiredStep) {
     low -= 1;
     high += 1;
   }
-  axis->setRange(low, high);
-  axis->setTickInterval(AxisStep(high - low, desiredStep));
+  // Never let the old step meet the new range: a small step over a wide
+  // range would lay out millions of labels in between.
+  const double step = AxisStep(high - low, desiredStep);
+  if (step >= axis->tickInterval()) {
+    axis->setTickInterval(step);
+    axis->setRange(low, high);
+  } else {
+    axis->setRange(low, high);
+    axis->setTickInterval(step);
+  }
 }
 
 QPen SeriesPen() { return QPen(QColor(0, 0, 255), 2); }
+
+// Half the width of a bar, in samples.
+constexpr double kHalfBar = 0.3;
+
+// The outline of one bar per sample, along the zero line: filled down to 0
+// by the area series, it gives the bars in one update of the chart.
+QList<QPointF> BarOutline(const ResponseBuffer& buffer, int count) {
+  QList<QPointF> outline;
+  outline.reserve(4 * count);
+  for (int n = 0; n < count; ++n) {
+    outline.append(QPointF(n - kHalfBar, 0));
+    outline.append(QPointF(n - kHalfBar, buffer[n]));
+    outline.append(QPointF(n + kHalfBar, buffer[n]));
+    outline.append(QPointF(n + kHalfBar, 0));
+  }
+  return outline;
+}
 
 }  // namespace
 
@@ -103,6 +131,7 @@ ChartPages::ChartPages() {
     pages_[i] = new QWidget;
     pages_[i]->setObjectName(QString::fromLatin1(looks[i].page));
     charts_[i] = MakeChart(pages_[i], looks[i]);
+    pages_[i]->installEventFilter(this);
   }
   amplitude_ = new QLineSeries;
   phase_ = new QLineSeries;
@@ -115,76 +144,92 @@ ChartPages::ChartPages() {
     lines[i]->attachAxis(Axis(charts_[i], Qt::Horizontal));
     lines[i]->attachAxis(Axis(charts_[i], Qt::Vertical));
   }
-  impulse_ = new QBarSet(QStringLiteral("Series3"));
-  step_ = new QBarSet(QStringLiteral("Series4"));
-  QBarSet* sets[2] = {impulse_, step_};
+  QAreaSeries** bars[2] = {&impulse_, &step_};
   for (int i = 0; i < 2; ++i) {
-    sets[i]->setObjectName(QStringLiteral("Series%1").arg(i + 3));
-    sets[i]->setColor(QColor(0, 0, 255));
-    sets[i]->setBorderColor(QColor(0, 0, 255));
-    auto* bars = new QBarSeries;
-    bars->setBarWidth(0.6);
-    bars->append(sets[i]);
-    charts_[i + 2]->addSeries(bars);
-    bars->attachAxis(Axis(charts_[i + 2], Qt::Horizontal));
-    bars->attachAxis(Axis(charts_[i + 2], Qt::Vertical));
+    auto* area = new QAreaSeries(new QLineSeries);
+    area->setObjectName(QStringLiteral("Series%1").arg(i + 3));
+    area->setColor(QColor(0, 0, 255));
+    area->setBorderColor(QColor(0, 0, 255));
+    area->setPen(QPen(QColor(0, 0, 255), 1));
+    charts_[i + 2]->addSeries(area);
+    area->attachAxis(Axis(charts_[i + 2], Qt::Horizontal));
+    area->attachAxis(Axis(charts_[i + 2], Qt::Vertical));
+    *bars[i] = area;
   }
 }
 
-void ChartPages::Fill(const FilterCoefficients& applied, ResponseBuffer& buffer) {
-  amplitude_->clear();
-  phase_->clear();
-  impulse_->remove(0, impulse_->count());
-  step_->remove(0, step_->count());
+QList<qreal> ChartPages::BarValues(const QAreaSeries* series) {
+  QList<qreal> values;
+  const QList<QPointF> outline = series->upperSeries()->points();
+  for (qsizetype i = 1; i < outline.size(); i += 4) values.append(outline[i].y());
+  return values;
+}
 
-  QList<QPointF> points;
-  points.reserve(kFrequencyPoints);
+bool ChartPages::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show)
+    for (int i = 0; i < 4; ++i)
+      if (watched == pages_[i]) Shown(i);
+  return false;
+}
+
+void ChartPages::Shown(int chart) {
+  Curve& curve = curves_[chart];
+  if (!curve.pending) return;
+  curve.pending = false;
+  QXYSeries* series = chart == 0   ? static_cast<QXYSeries*>(amplitude_)
+                      : chart == 1 ? static_cast<QXYSeries*>(phase_)
+                      : chart == 2 ? impulse_->upperSeries()
+                                   : step_->upperSeries();
+  series->replace(curve.points);
+  FitAxis(Axis(charts_[chart], Qt::Horizontal), curve.xLow, curve.xHigh, curve.xStep);
+  FitAxis(Axis(charts_[chart], Qt::Vertical), curve.yLow, curve.yHigh, curve.yStep);
+}
+
+void ChartPages::Fill(const FilterCoefficients& applied, ResponseBuffer& buffer) {
+  for (Curve& curve : curves_) {
+    curve.points.clear();
+    curve.pending = true;
+  }
 
   // Amplitude: no point where it is 0 or the marker −1; the line joins the
   // neighbours. The vertical axis starts at 0.
   ComputeAmplitude(applied, buffer);
+  Curve& amplitude = curves_[0];
+  amplitude.points.reserve(kFrequencyPoints);
   double high = 0;
   for (int i = 0; i < kFrequencyPoints; ++i)
     if (buffer[i] > 0) {
-      points.append(QPointF(i, buffer[i]));
+      amplitude.points.append(QPointF(i, buffer[i]));
       high = std::max<double>(high, buffer[i]);
     }
-  amplitude_->replace(points);
-  FitAxis(Axis(charts_[0], Qt::Horizontal), 0, kFrequencyPoints - 1, 30);
-  FitAxis(Axis(charts_[0], Qt::Vertical), 0, high, 0.25);
+  amplitude = {std::move(amplitude.points), 0, kFrequencyPoints - 1, 30, 0, high, 0.25, true};
 
   ComputePhase(applied, buffer);
-  points.clear();
+  Curve& phase = curves_[1];
+  phase.points.reserve(kFrequencyPoints);
   double low = buffer[0];
   high = buffer[0];
   for (int i = 0; i < kFrequencyPoints; ++i) {
-    points.append(QPointF(i, buffer[i]));
+    phase.points.append(QPointF(i, buffer[i]));
     low = std::min<double>(low, buffer[i]);
     high = std::max<double>(high, buffer[i]);
   }
-  phase_->replace(points);
-  FitAxis(Axis(charts_[1], Qt::Horizontal), 0, kFrequencyPoints - 1, 30);
-  FitAxis(Axis(charts_[1], Qt::Vertical), low, high, 0.25);
+  phase = {std::move(phase.points), 0, kFrequencyPoints - 1, 30, low, high, 0.25, true};
 
   // Time responses as bars at n = 0 .. count − 1.
-  auto fillBars = [&](QBarSet* set, QChart* chart, int count) {
-    QList<qreal> values;
-    values.reserve(count);
-    double lo = 0, hi = 0;
+  auto bars = [&buffer](int count) {
+    double lo = 0, hi = 0;  // bars stand on 0, so 0 is always in range
     for (int n = 0; n < count; ++n) {
-      values.append(buffer[n]);
-      lo = n == 0 ? buffer[n] : std::min<double>(lo, buffer[n]);
-      hi = n == 0 ? buffer[n] : std::max<double>(hi, buffer[n]);
+      lo = std::min<double>(lo, buffer[n]);
+      hi = std::max<double>(hi, buffer[n]);
     }
-    set->append(values);
-    // Bars stand on 0, so 0 is always inside the vertical range.
-    lo = std::min(lo, 0.0);
-    hi = std::max(hi, 0.0);
-    FitAxis(Axis(chart, Qt::Horizontal), -0.5, std::max(count, 1) - 0.5, 1);
-    FitAxis(Axis(chart, Qt::Vertical), lo, hi, 0.25);
+    return Curve{BarOutline(buffer, count), -0.5, std::max(count, 1) - 0.5, 1, lo, hi, 0.25, true};
   };
-  fillBars(impulse_, charts_[2], ComputeImpulse(applied, buffer));
-  fillBars(step_, charts_[3], ComputeStep(applied, buffer));
+  curves_[2] = bars(ComputeImpulse(applied, buffer));
+  curves_[3] = bars(ComputeStep(applied, buffer));
+
+  for (int i = 0; i < 4; ++i)
+    if (pages_[i]->isVisible()) Shown(i);
 }
 
 }  // namespace lab

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QBarSet>
+#include <QAreaSeries>
 #include <QChartView>
 #include <QLineSeries>
 #include <QValueAxis>
@@ -68,14 +68,20 @@ TEST_F(ChartPagesTest, TheAmplitudeAxisStartsAtZeroWhateverTheData) {
 
 TEST_F(ChartPagesTest, TimeResponsesBecomeOneBarPerSample) {
   Fill(0.5f, 0, 1, 0, 0);
-  const int impulse = charts.Series3()->count();
-  EXPECT_GT(impulse, 0);
-  EXPECT_EQ(charts.Series3()->at(0), 1.0);
-  EXPECT_EQ(charts.Series3()->at(1), 0.5);
-  EXPECT_GT(charts.Series4()->count(), 0);
+  const QList<qreal> impulse = ChartPages::BarValues(charts.Series3());
+  ASSERT_GT(impulse.size(), 2);
+  EXPECT_EQ(impulse[0], 1.0);
+  EXPECT_EQ(impulse[1], 0.5);
+  ResponseBuffer reference{};
+  const FilterCoefficients filter{0.5f, 0, 1, 0, 0};
+  EXPECT_EQ(impulse.size(), ComputeImpulse(filter, reference));
+  const int steps = ComputeStep(filter, reference);
+  const QList<qreal> step = ChartPages::BarValues(charts.Series4());
+  ASSERT_EQ(step.size(), steps);
+  for (int n = 0; n < steps; ++n) EXPECT_EQ(step[n], reference[n]) << n;
   // A second apply replaces the curves rather than adding to them.
   Fill(0.5f, 0, 1, 0, 0);
-  EXPECT_EQ(charts.Series3()->count(), impulse);
+  EXPECT_EQ(ChartPages::BarValues(charts.Series3()), impulse);
 }
 
 }  // namespace
