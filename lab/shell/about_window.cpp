@@ -1,5 +1,7 @@
 #include "lab/shell/about_window.h"
 
+#include "lab/shell/pictures.h"
+
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -12,7 +14,7 @@ TFormAbout::TFormAbout() {
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   auto* Image1 = new QLabel(this);
   Image1->setObjectName(QStringLiteral("Image1"));
-  const QPixmap picture(QStringLiteral(":/lab/about.jpg"));
+  const QPixmap picture = AboutPicture();
   Image1->setPixmap(picture);
   Image1->resize(picture.size());
   Image1->installEventFilter(this);

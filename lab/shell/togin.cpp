@@ -1,5 +1,6 @@
 #include "lab/shell/togin.h"
 
+#include "lab/shell/pictures.h"
 #include "lab/shell/registration.h"
 #include "platform/labeled_edit.h"
 #include "platform/warning_beep.h"
@@ -65,7 +66,7 @@ Togin::Togin(Hooks hooks) : hooks_(std::move(hooks)) {
   Panel1->setPalette(white);
   auto* Image1 = new QLabel(Panel1);
   Image1->setObjectName(QStringLiteral("Image1"));
-  Image1->setPixmap(QPixmap(QStringLiteral(":/lab/welcome.jpg")));
+  Image1->setPixmap(WelcomePicture());
   Image1->setGeometry(0, 0, kPanelWidth, kPanelHeight);
 
   const QColor text(Qt::white);
