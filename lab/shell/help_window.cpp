@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QFrame>
+#include <QPalette>
 #include <QStyle>
 #include <QTextEdit>
 #include <QToolButton>
@@ -22,6 +23,9 @@ TForm8::TForm8(QWidget* mainWindow) : QDialog(nullptr), mainWindow_(mainWindow) 
                  Qt::WindowStaysOnTopHint);
   setFixedSize(720, 512);
   setModal(true);
+  QPalette silver = palette();
+  silver.setColor(QPalette::Window, QColor(192, 192, 192));
+  setPalette(silver);
 
   RichEdit1 = new QTextEdit(this);
   RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
