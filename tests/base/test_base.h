@@ -16,6 +16,8 @@ inline const QString kCorrectMarker = QStringLiteral(" - Правильный");
 inline const QString kWrongMarker = QStringLiteral(" - Неправильный");
 inline const QString kTypedKindText = QStringLiteral("Ответ вводится вручную");
 inline const QString kOptionsKindText = QStringLiteral("Выводятся варианты ответов");
+// The folder of tests, relative to the current folder.
+inline const QString kTestFolderName = QStringLiteral("База тестов");
 
 // Fields 0..2 of one record: one question.
 struct TestRecord {
@@ -78,5 +80,13 @@ OpenResult OpenTestFile(const CatalogueEntry& entry);
 
 // Field 1 split at CR LF; a trailing CR LF adds no empty line.
 QStringList SplitAnswerLines(const QString& answers);
+
+// The full paths of the files the catalogue considers, in its order: every
+// file of the folder that is not hidden, sub-folders left out.
+QStringList ListTestFiles(const QString& folder);
+
+// A decimal integer with an optional sign, blanks around it allowed; nothing
+// when the text is not one or does not fit an int.
+std::optional<int> ParseDecimalInteger(const QString& text);
 
 }  // namespace quiz

@@ -1,0 +1,444 @@
+#include "tests/base/data_packet.h"
+
+#include "tests/base/packet_detail.h"
+#include "tests/base/packet_test_support.h"
+#include "tests/base/packet_writer.h"
+#include "tests/base/windows1251.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace quiz {
+namespace {
+
+using Records = std::vector<PacketRecord>;
+
+DataPacket MustRead(const QByteArray& bytes) {
+  PacketResult result = ReadDataPacket(bytes, QStringLiteral("проба.xml"));
+  EXPECT_TRUE(result.packet.has_value()) << result.error.toStdString();
+  EXPECT_TRUE(result.error.isEmpty());
+  return result.packet.value_or(DataPacket{});
+}
+
+QByteArray Cp1251(const char* utf8) { return EncodeWindows1251(QString::fromUtf8(utf8)); }
+
+// ---------------------------------------------------------------- XML form
+
+struct XmlCase {
+  const char* name;
+  QByteArray bytes;
+  QStringList fieldNames;
+  Records records;
+};
+
+void PrintTo(const XmlCase& c, std::ostream* os) { *os << c.name; }
+
+class XmlPacket : public testing::TestWithParam<XmlCase> {};
+
+TEST_P(XmlPacket, ReadsTheFieldsAndTheCurrentRecords) {
+  const XmlCase& c = GetParam();
+  const DataPacket packet = MustRead(c.bytes);
+  EXPECT_EQ(packet.fieldNames, c.fieldNames);
+  EXPECT_EQ(packet.records, c.records);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, XmlPacket,
+    testing::Values(
+        XmlCase{"OneLineInTheCodePage",
+                Cp1251("<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+                       "<FIELD attrname=\"Q\" fieldtype=\"bin.hex\" SUBTYPE=\"Text\"/>"
+                       "<FIELD attrname=\"K\" fieldtype=\"string\" WIDTH=\"30\"/>"
+                       "<FIELD attrname=\"N\" fieldtype=\"i4\"/></FIELDS><PARAMS LCID=\"1049\"/></METADATA>"
+                       "<ROWDATA><ROW Q=\"Первая&#013;&#010;строка\" K=\"Выводятся варианты ответов\" N=\"5\"/>"
+                       "<ROW Q=\"\" N=\"-7\"/></ROWDATA></DATAPACKET>"),
+                {"Q", "K", "N"},
+                {Record({"Первая\r\nстрока", "Выводятся варианты ответов", "5"}), Record({"", nullptr, "-7"})}},
+        XmlCase{"IndentedUtf8WithLowerCaseAttributes",
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DATAPACKET Version=\"2.0\">\n  <METADATA>\n"
+                "    <FIELDS>\n      <FIELD attrname=\"Q\" fieldtype=\"bin.hex\" subtype=\"Text\" />\n"
+                "      <FIELD attrname=\"T\" fieldtype=\"string\" width=\"20\" />\n    </FIELDS>\n"
+                "    <PARAMS />\n  </METADATA>\n  <ROWDATA>\n    <ROW Q=\"Ёлка &amp; ель\" T='Тема'/>\n"
+                "  </ROWDATA>\n</DATAPACKET>\n",
+                {"Q", "T"},
+                {Record({"Ёлка & ель", "Тема"})}},
+        XmlCase{"Utf8ByteOrderMarkWithoutDeclaration",
+                "\xEF\xBB\xBF<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"string\"/></FIELDS>"
+                "</METADATA><ROWDATA><ROW A=\"Ответ\"/></ROWDATA></DATAPACKET>",
+                {"A"},
+                {Record({"Ответ"})}},
+        XmlCase{"EscapesOfEveryKind",
+                Cp1251("<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"string\"/>"
+                       "<FIELD attrname=\"W\" fieldtype=\"string.uni\"/></FIELDS></METADATA><ROWDATA>"
+                       "<ROW A=\"&lt;a&gt; &quot;b&quot; &apos;c&apos; &#092; &#009;&#200;&#x41; R&D\" "
+                       "W=\"&#1071;&#945;\"/></ROWDATA></DATAPACKET>"),
+                {"A", "W"},
+                {Record({"<a> \"b\" 'c' \\ \tИA R&D", "Яα"})}},
+        XmlCase{"NamesOutsideAsciiInFieldName",
+                Cp1251("<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"xF0\" fieldname=\"Вопрос\" "
+                       "fieldtype=\"string\"/><FIELD attrname=\"Kind_\" fieldname=\"Kind #\" fieldtype=\"string\"/>"
+                       "</FIELDS></METADATA><ROWDATA><ROW xF0=\"1\" kind_=\"2\"/></ROWDATA></DATAPACKET>"),
+                {"Вопрос", "Kind #"},
+                {Record({"1", "2"})}},
+        XmlCase{"CommentsDoctypeAndProcessingInstructions",
+                "<?xml version=\"1.0\"?><!-- made by hand --><!DOCTYPE DATAPACKET [<!ENTITY x \"y\">]>"
+                "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\"/></FIELDS></METADATA><ROWDATA><!-- a -->"
+                "<ROW A=\"1\"></ROW></ROWDATA></DATAPACKET>\r\n",
+                {"A"},
+                {Record({"1"})}},
+        XmlCase{"ChangeLogKeepsOnlyCurrentRecordsInTheirOrder",
+                "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\"/><FIELD attrname=\"B\"/></FIELDS>"
+                "<PARAMS CHANGE_LOG=\"3 2 8 4 0 2 5 0 4\" LCID=\"1049\"/></PARAMS></METADATA><ROWDATA>"
+                "<ROW A=\"first\" B=\"1\"/>"
+                "<ROW RowState=\"1\" A=\"second\" B=\"2\"/>"
+                "<ROW RowState=\"8\" B=\"22\"/>"
+                "<ROW RowState=\"2\" A=\"gone\" B=\"4\"/>"
+                "<ROW RowState=\"4\" A=\"added\"/>"
+                "</ROWDATA></DATAPACKET>",
+                {"A", "B"},
+                {Record({"first", "1"}), Record({"second", "22"}), Record({"added", nullptr})}},
+        XmlCase{"ModifiedVersionElsewhereTakesThePlaceOfItsOriginal",
+                "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\"/></FIELDS>"
+                "<PARAMS CHANGE_LOG=\"3 1 8\"/></METADATA><ROWDATA>"
+                "<ROW RowState=\"1\" A=\"old\"/><ROW A=\"next\"/><ROW RowState=\"8\" A=\"new\"/>"
+                "</ROWDATA></DATAPACKET>",
+                {"A"},
+                {Record({"new"}), Record({"next"})}},
+        XmlCase{"InsertedThenModifiedWithoutALog",
+                "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\"/><FIELD attrname=\"B\"/></FIELDS>"
+                "</METADATA><ROWDATA><ROW RowState=\"5\" A=\"x\" B=\"y\"/><ROW RowState=\"12\" B=\"z\"/>"
+                "<ROW RowState=\"14\" A=\"dropped\"/></ROWDATA></DATAPACKET>",
+                {"A", "B"},
+                {Record({"x", "z"})}},
+        XmlCase{"NoRecords",
+                "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\"/></FIELDS></METADATA><ROWDATA/></DATAPACKET>",
+                {"A"},
+                {}}),
+    [](const testing::TestParamInfo<XmlCase>& info) { return std::string(info.param.name); });
+
+struct BadInput {
+  const char* name;
+  QByteArray bytes;
+  const char* expected;  // part of the message
+};
+
+void PrintTo(const BadInput& c, std::ostream* os) { *os << c.name; }
+
+class MalformedPacket : public testing::TestWithParam<BadInput> {};
+
+TEST_P(MalformedPacket, IsAnErrorThatNamesTheFileAndTheFault) {
+  const BadInput& c = GetParam();
+  const PacketResult result = ReadDataPacket(c.bytes, QStringLiteral("тест 7.xml"));
+  EXPECT_FALSE(result.packet.has_value());
+  EXPECT_TRUE(result.error.startsWith(QStringLiteral("Файл «тест 7.xml»: "))) << result.error.toStdString();
+  EXPECT_TRUE(result.error.contains(QString::fromUtf8(c.expected))) << result.error.toStdString();
+}
+
+const char kFields[] = "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\"/></FIELDS></METADATA>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, MalformedPacket,
+    testing::Values(
+        BadInput{"Empty", "", "пуст"},
+        BadInput{"NeitherForm", "Просто текст", "не похож"},
+        BadInput{"OtherRoot", "<html><body/></html>", "корневой элемент <html>"},
+        BadInput{"Truncated", QByteArray(kFields) + "<ROWDATA><ROW A=\"1\"/>", "обрывается до конца"},
+        BadInput{"TruncatedInValue", QByteArray(kFields) + "<ROWDATA><ROW A=\"1", "внутри значения"},
+        BadInput{"TruncatedInTag", QByteArray(kFields) + "<ROWDATA><ROW A=\"1\"", "внутри тега <ROW>"},
+        BadInput{"StrayEndTag", QByteArray(kFields) + "</ROWDATA></DATAPACKET>", "без открывающего"},
+        BadInput{"UnquotedValue", QByteArray(kFields) + "<ROWDATA><ROW A=1/></ROWDATA></DATAPACKET>", "не в кавычках"},
+        BadInput{"BadCharacterReference", QByteArray(kFields) + "<ROWDATA><ROW A=\"&#0;\"/></ROWDATA></DATAPACKET>",
+                 "неверная ссылка"},
+        BadInput{"RowStateNotANumber",
+                 QByteArray(kFields) + "<ROWDATA><ROW RowState=\"x\" A=\"1\"/></ROWDATA></DATAPACKET>", "RowState"},
+        BadInput{"RowsBeforeFields", "<DATAPACKET><ROWDATA><ROW A=\"1\"/></ROWDATA></DATAPACKET>", "раньше"},
+        BadInput{"NestedTable",
+                 "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"D\" fieldtype=\"nested\"/></FIELDS></METADATA>"
+                 "</DATAPACKET>",
+                 "вложенные"},
+        BadInput{"DeclaredUtf8ButNot", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + QByteArray(kFields) +
+                                           "<ROWDATA><ROW A=\"\xC0\xE1\"/></ROWDATA></DATAPACKET>",
+                 "UTF-8"},
+        BadInput{"UnknownEncoding", "<?xml version=\"1.0\" encoding=\"KOI8-R\"?><DATAPACKET/>", "кодировка"},
+        BadInput{"BadChangeLog",
+                 "<DATAPACKET><METADATA><PARAMS CHANGE_LOG=\"1 x 4\"/></METADATA></DATAPACKET>", "CHANGE_LOG"},
+        BadInput{"BinaryHeaderOnly", QByteArray("\x96\x19\xE0\xBD\x01\x00", 6), "обрывается"}),
+    [](const testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
+
+TEST(XmlPacketError, GivesTheLineOfTheFault) {
+  const PacketResult result =
+      ReadDataPacket("<DATAPACKET>\n<METADATA>\n</FIELDS>", QStringLiteral("a.xml"));
+  EXPECT_TRUE(result.error.contains(QStringLiteral("строка 3"))) << result.error.toStdString();
+}
+
+// ------------------------------------------------------------ binary form
+
+// Builds binary packets field by field, the way other producers lay them out.
+class BinaryBuilder {
+ public:
+  BinaryBuilder& Field(const QByteArray& name, quint32 type, const QByteArray& parameters = {}, int count = 0) {
+    ++columns_;
+    fields_ += char(name.size()) + name;
+    Put32(fields_, type);
+    Put16(fields_, 0);
+    Put16(fields_, count);
+    fields_ += parameters;
+    return *this;
+  }
+  BinaryBuilder& DatasetParameter(const QByteArray& bytes) {
+    ++datasetParameters_;
+    dataset_ += bytes;
+    return *this;
+  }
+  // `status`: one code a column (0 value, 1 NULL, 2 not changed).
+  BinaryBuilder& Row(unsigned state, std::vector<int> status, const QByteArray& values) {
+    ++rows_;
+    rowData_ += char(state);
+    QByteArray bits((columns_ + 3) / 4, '\0');
+    for (size_t c = 0; c < status.size(); ++c) bits[int(c >> 2)] = char(bits[int(c >> 2)] | status[c] << ((c & 3) * 2));
+    rowData_ += bits + values;
+    return *this;
+  }
+  QByteArray Build() const {
+    QByteArray out("\x96\x19\xE0\xBD", 4);
+    Put16(out, 2);
+    Put16(out, 0);
+    Put32(out, 24);
+    Put16(out, columns_);
+    Put32(out, rows_);
+    Put32(out, 1);
+    Put16(out, 0);
+    out += fields_;
+    Put16(out, datasetParameters_);
+    return out + dataset_ + rowData_;
+  }
+
+  static void Put16(QByteArray& b, quint32 v) { b += char(v & 0xFF), b += char(v >> 8 & 0xFF); }
+  static void Put32(QByteArray& b, quint32 v) { Put16(b, v & 0xFFFF), Put16(b, v >> 16); }
+  static QByteArray U16(quint32 v) { QByteArray b; Put16(b, v); return b; }
+  static QByteArray U32(quint32 v) { QByteArray b; Put32(b, v); return b; }
+  static QByteArray Parameter(const QByteArray& name, quint32 type, const QByteArray& value) {
+    return char(name.size()) + name + U32(type) + value;
+  }
+
+ private:
+  int columns_ = 0, rows_ = 0, datasetParameters_ = 0;
+  QByteArray fields_, dataset_, rowData_;
+};
+
+using B = BinaryBuilder;
+
+QByteArray Double(double d) {
+  QByteArray b(8, '\0');
+  std::memcpy(b.data(), &d, 8);
+  return b;
+}
+
+TEST(BinaryPacket, ReadsEachFieldTypeAsText) {
+  const QByteArray memo = Cp1251("Строка 1\r\nСтрока 2\r\n");
+  const QByteArray bytes =
+      B()
+          .Field("ID", 0x00010004)
+          .Field("SMALL", 0x00010002)
+          .Field("PRICE", 0x00040008)
+          .Field("FLAG", 0x00030002)
+          .Field("DAY", 0x00060004)
+          .Field(Cp1251("Имя"), 0x00490001, B::Parameter("WIDTH", 0x00010004, B::U32(25)), 1)
+          .Field("LONG", 0x00490002, B::Parameter("WIDTH", 0x00020002, B::U16(300)), 1)
+          .Field("MEMO", 0x004B0004, B::Parameter("SUBTYPE", 0x00490002, B::U16(5) + QByteArray("Text\0", 5)), 1)
+          .Field("WIDE", 0x004A0002)
+          .Field("BLOB", 0x004B0004, B::Parameter("SUBTYPE", 0x00490002, B::U16(7) + QByteArray("Binary\0", 7)), 1)
+          .Field("MOMENT", 0x00080008)
+          .Field("TIME", 0x00070004)
+          .DatasetParameter(B::Parameter("LCID", 0x00010004, B::U32(1049)))
+          .Row(0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+               B::U32(quint32(-42)) + B::U16(0xFFFF) + Double(2.5) + B::U16(1) + B::U32(725732) +
+                   char(7) + Cp1251("Иванов") + '\0' + B::U16(3) + "abc" + B::U32(quint32(memo.size())) + memo +
+                   B::U16(4) + QByteArray("\x2F\x04\x41\x00", 4) + B::U32(3) + "\x01\x02\x03" +
+                   Double(725732.0 * 86400000.0 + 36000000.0) + B::U32(36000000))
+          .Row(0, {1, 1, 1, 1, 1, 0, 0, 1, 1, 1, 1, 1}, QByteArray("\x01\x00", 2) + B::U16(0))
+          .Build();
+  qsizetype consumed = 0;
+  const PacketResult result = detail::ReadBinaryPacket(bytes, QStringLiteral("a.cds"), &consumed);
+  ASSERT_TRUE(result.packet) << result.error.toStdString();
+  EXPECT_EQ(consumed, bytes.size());
+  EXPECT_EQ(result.packet->fieldNames,
+            QStringList({"ID", "SMALL", "PRICE", "FLAG", "DAY", "Имя", "LONG", "MEMO", "WIDE", "BLOB", "MOMENT", "TIME"}));
+  EXPECT_EQ(result.packet->records,
+            Records({Record({"-42", "-1", "2.5", "TRUE", "19871227", "Иванов", "abc", "Строка 1\r\nСтрока 2\r\n", "ЯA",
+                             "AQID", "19871227T10:00:00000", "10:00:00000"}),
+                     Record({nullptr, nullptr, nullptr, nullptr, nullptr, "", "", nullptr, nullptr, nullptr, nullptr,
+                             nullptr})}));
+}
+
+TEST(BinaryPacket, AppliesTheChangeLogWithUnchangedValuesFromTheEarlierVersion) {
+  const QByteArray bytes =
+      B()
+          .Field("A", 0x00490001)
+          .Field("B", 0x00010004)
+          .DatasetParameter(B::Parameter("CHANGE_LOG", 0x00820004,
+                                         B::U32(6) + B::U32(2) + B::U32(1) + B::U32(8) + B::U32(3) + B::U32(0) + B::U32(2)))
+          .Row(1, {0, 0}, "\x03old" + B::U32(1))
+          .Row(8, {0, 2}, QByteArray("\x03new"))
+          .Row(2, {0, 0}, "\x04gone" + B::U32(3))
+          .Row(4, {0, 1}, QByteArray("\x05" "added"))
+          .Build();
+  const DataPacket packet = MustRead(bytes);
+  EXPECT_EQ(packet.records, Records({Record({"new", "1"}), Record({"added", nullptr})}));
+}
+
+TEST(BinaryPacket, DecodesUtf8TextWhenTheWholePacketIsUtf8) {
+  const QByteArray bytes = B().Field("A", 0x00490001).Row(0, {0}, "\x0C" + QByteArray("Вопрос")).Build();
+  EXPECT_EQ(MustRead(bytes).records, Records({Record({"Вопрос"})}));
+}
+
+TEST(BinaryPacket, RefusesNestedTables) {
+  const QByteArray bytes = B().Field("D", 0x000E0001).Build();
+  const PacketResult result = ReadDataPacket(bytes, QStringLiteral("n.cds"));
+  EXPECT_FALSE(result.packet);
+  EXPECT_TRUE(result.error.contains(QStringLiteral("вложенные"))) << result.error.toStdString();
+}
+
+// Every cut of a good packet must be refused cleanly, wherever it falls.
+TEST(BinaryPacket, EveryTruncationIsAnErrorThatNamesTheFile) {
+  DataPacket packet = MakeTest(QStringLiteral("Тема"), 3);
+  const QByteArray bytes = WriteDataPacket(packet, PacketForm::Binary);
+  for (qsizetype n = 0; n < bytes.size(); ++n) {
+    const PacketResult result = ReadDataPacket(bytes.first(n), QStringLiteral("t.cds"));
+    ASSERT_FALSE(result.packet) << "cut at " << n;
+    ASSERT_TRUE(result.error.contains(QStringLiteral("«t.cds»"))) << result.error.toStdString();
+  }
+}
+
+TEST(XmlPacketTruncation, EveryTruncationIsAnErrorThatNamesTheFile) {
+  const QByteArray bytes = WriteDataPacket(MakeTest(QStringLiteral("Тема"), 2), PacketForm::Xml);
+  for (qsizetype n = 0; n < bytes.size(); ++n) {
+    const PacketResult result = ReadDataPacket(bytes.first(n), QStringLiteral("t.xml"));
+    ASSERT_FALSE(result.packet) << "cut at " << n;
+    ASSERT_TRUE(result.error.contains(QStringLiteral("«t.xml»"))) << result.error.toStdString();
+  }
+}
+
+// ------------------------------------------------------------ the writer
+
+struct WriterCase {
+  const char* name;
+  PacketForm form;
+  PacketEncoding encoding;
+};
+
+void PrintTo(const WriterCase& c, std::ostream* os) { *os << c.name; }
+
+class WrittenPacket : public testing::TestWithParam<WriterCase> {};
+
+TEST_P(WrittenPacket, ReadsBackExactly) {
+  DataPacket packet;
+  packet.fieldNames = {"QUESTION", "Ответы", "kind #1", "RowState", "rowstate", "A", "a"};
+  const QString longText(300, QChar(u'ж'));
+  packet.records = {
+      Record({"Вопрос с переносом\r\nи ещё строкой\r\n", "1 - Правильный\r\n2 - Неправильный", "Ёё", "", nullptr,
+              "<&>\"'\\\t", "α и 😀"}),
+      {longText, std::nullopt, QString(), QStringLiteral("№ «»"), QStringLiteral("x"), QStringLiteral("\n"),
+       QStringLiteral("b")},
+  };
+  const QByteArray bytes = WriteDataPacket(packet, GetParam().form, GetParam().encoding);
+  const DataPacket back = MustRead(bytes);
+  EXPECT_EQ(back.fieldNames, packet.fieldNames);
+  EXPECT_EQ(back.records, packet.records);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, WrittenPacket,
+                         testing::Values(WriterCase{"XmlInTheCodePage", PacketForm::Xml, PacketEncoding::Windows1251},
+                                         WriterCase{"XmlInUtf8", PacketForm::Xml, PacketEncoding::Utf8},
+                                         WriterCase{"Binary", PacketForm::Binary, PacketEncoding::Windows1251}),
+                         [](const testing::TestParamInfo<WriterCase>& info) { return std::string(info.param.name); });
+
+TEST(WrittenXml, IsOneLineInTheCodePageWithMemoLineBreaksEscaped) {
+  DataPacket packet;
+  packet.fieldNames = {"Q"};
+  packet.records = {Record({"Да\r\nНет"})};
+  const QByteArray bytes = WriteDataPacket(packet, PacketForm::Xml);
+  EXPECT_FALSE(bytes.contains('\n'));
+  EXPECT_TRUE(bytes.contains(Cp1251("Да&#013;&#010;Нет")));
+  EXPECT_TRUE(bytes.contains("fieldtype=\"bin.hex\" SUBTYPE=\"Text\""));
+  EXPECT_FALSE(bytes.contains("encoding="));
+}
+
+TEST(WrittenBinary, IsConsumedToItsLastByte) {
+  const QByteArray bytes = WriteDataPacket(MakeTest(QStringLiteral("Тема"), 4), PacketForm::Binary);
+  qsizetype consumed = 0;
+  ASSERT_TRUE(detail::ReadBinaryPacket(bytes, QStringLiteral("t.cds"), &consumed).packet);
+  EXPECT_EQ(consumed, bytes.size());
+}
+
+// ------------------------------------------------------- real binary files
+
+QString Fixture(const char* name) { return QStringLiteral(KVARTO_SHARED_FIXTURES "/") + QString::fromUtf8(name); }
+
+class RealPacket : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!QFile::exists(Fixture("README.md"))) GTEST_SKIP() << "the shared fixtures are not here";
+  }
+  static DataPacket ReadWhole(const char* name, qsizetype* consumed, qsizetype* size) {
+    QFile file(Fixture(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    *size = bytes.size();
+    const PacketResult result = detail::ReadBinaryPacket(bytes, QString::fromUtf8(name), consumed);
+    EXPECT_TRUE(result.packet) << result.error.toStdString();
+    return result.packet.value_or(DataPacket{});
+  }
+};
+
+TEST_F(RealPacket, TreeListReadsToItsLastByteWithItsValues) {
+  qsizetype consumed = 0, size = -1;
+  const DataPacket packet = ReadWhole("SampleData_GetTree2.cds", &consumed, &size);
+  EXPECT_EQ(consumed, size);
+  ASSERT_EQ(packet.fieldNames.size(), 14);
+  EXPECT_EQ(packet.fieldNames[11], QStringLiteral("Наименование"));
+  ASSERT_EQ(packet.records.size(), 24u);
+  EXPECT_EQ(packet.records[1][3], FieldValue(QStringLiteral("078.505.9.0100.00 ВОБ")));
+  EXPECT_EQ(packet.records[1][11], FieldValue(QStringLiteral("Ведомость оснастки")));
+  EXPECT_EQ(packet.records[0][3], FieldValue(QStringLiteral("078.505.9.0100.00123")));
+  EXPECT_EQ(packet.records[0][4], FieldValue(QStringLiteral("1")));
+  EXPECT_EQ(packet.records[0][11], std::nullopt);
+}
+
+TEST_F(RealPacket, StateListStepsOverItsBlobs) {
+  qsizetype consumed = 0, size = -1;
+  const DataPacket packet = ReadWhole("SampleData_GetStateList.cds", &consumed, &size);
+  EXPECT_EQ(consumed, size);
+  ASSERT_EQ(packet.fieldNames.size(), 3);
+  ASSERT_EQ(packet.records.size(), 20u);
+  EXPECT_EQ(packet.records[0][1], FieldValue(QStringLiteral("Аннулирован")));
+  EXPECT_EQ(packet.records[1][1], FieldValue(QStringLiteral("Архив")));
+}
+
+TEST_F(RealPacket, ReadsThroughTheFileReaderToo) {
+  const PacketResult result = ReadDataPacketFile(Fixture("SampleData_GetTree2.cds"));
+  EXPECT_TRUE(result.packet) << result.error.toStdString();
+}
+
+TEST(PacketFile, MissingFileIsAnErrorThatNamesIt) {
+  const PacketResult result = ReadDataPacketFile(QStringLiteral("/nonexistent/тест.xml"));
+  EXPECT_FALSE(result.packet);
+  EXPECT_TRUE(result.error.contains(QStringLiteral("/nonexistent/тест.xml"))) << result.error.toStdString();
+}
+
+// ------------------------------------------------------------ code page
+
+TEST(Windows1251, RoundTripsEveryByte) {
+  QByteArray all(256, '\0');
+  for (int i = 0; i < 256; ++i) all[i] = char(i);
+  EXPECT_EQ(EncodeWindows1251(DecodeWindows1251(all)), all);
+  EXPECT_EQ(DecodeWindows1251("\xC0\xFF\xA8\xB8\xB9"), QStringLiteral("АяЁё№"));
+  EXPECT_FALSE(FitsWindows1251(QStringLiteral("α")));
+}
+
+}  // namespace
+}  // namespace quiz
