@@ -333,6 +333,38 @@ TEST_F(LabProgram, ApplyLeavesTheDecimalSeparatorAsItFoundIt) {
   platform::SetDecimalSeparator(QLatin1Char('.'));
 }
 
+TEST_F(LabProgram, ATextThatDoesNotConvertStopsTheApplyWithTheErrorBox) {
+  Register();
+  Apply();
+  Key(Qt::Key_Left);
+  platform::SetDecimalSeparator(QLatin1Char(','));
+  // Only a fault elsewhere could put such a text there; the step must still
+  // stop cleanly.
+  Find<QLineEdit>(main, "LabeledEdit10")->setText(QStringLiteral("x"));
+  Apply();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], QStringLiteral("'x' is not a valid floating point value"));
+  EXPECT_EQ(main->Applied.a1, 1.48333f);  // its text converted before the failing one
+  EXPECT_EQ(Text("LabeledEdit2"), QStringLiteral("x"));
+  EXPECT_FALSE(ChartTabsVisible());
+  EXPECT_TRUE(Find<QPushButton>(main, "Button1")->isEnabled());
+  EXPECT_EQ(platform::DecimalSeparator(), QLatin1Char(','));
+  platform::SetDecimalSeparator(QLatin1Char('.'));
+}
+
+TEST_F(LabProgram, TheCrossLandsOnItsPixelsOfTheSharedPicture) {
+  Register();
+  auto* box = Find<platform::PaintBox>(main, "PaintBox2");
+  const QImage& image = box->SurfaceImage();
+  const int x = box->x() + main->Plane.CrossX, y = box->y() + main->Plane.CrossY;
+  for (int d = -3; d <= 3; ++d) {
+    EXPECT_EQ(image.pixel(x + d, y), qRgb(0, 0, 255)) << d;
+    EXPECT_EQ(image.pixel(x, y + d), qRgb(0, 0, 255)) << d;
+  }
+  EXPECT_NE(image.pixel(x + 4, y), qRgb(0, 0, 255));
+  EXPECT_NE(image.pixel(x, y + 4), qRgb(0, 0, 255));
+}
+
 // --- Chart pages and counting ----------------------------------------------
 
 TEST_F(LabProgram, ChartKeysDoNothingBeforeAnApply) {

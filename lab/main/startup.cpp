@@ -58,6 +58,8 @@ void StartKvartoWXP() {
     if (Current().togin) Current().togin->close();
   });
   w.togin->SetMainWindow(w.main);
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    w.main->move(screen->availableGeometry().center() - w.main->rect().center());
   w.main->show();
   w.about = new TFormAbout;
   w.help = new TForm8(w.main);
