@@ -10,8 +10,10 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextOption>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <iterator>
 #include <map>
@@ -30,9 +32,12 @@ constexpr int kMaxUnicodeSkip = 16;
 constexpr int kMinHalfPoints = 8;           // 4 pt
 constexpr int kMaxHalfPoints = 288;         // 144 pt
 constexpr int kMaxTwips = 31680;            // 22 inches, wider than any page
+constexpr int kMaxTabStops = 16;            // per paragraph; more are ignored
+constexpr int kMinTabTwips = 72;            // default tab stops no closer than 0.05 inch
 constexpr qint64 kMaxFileBytes = qint64{64} * 1024 * 1024;
 
 constexpr int kDefaultHalfPoints = 24;      // 12 pt, the format's own default
+constexpr int kDefaultTabTwips = 720;       // half an inch, the format's own default
 // The kit's documents are Russian; a file that names no code page is Cyrillic.
 constexpr int kDefaultCodePage = 1251;
 // Symbol fonts have no code page; 42 is the number the format uses for them.
@@ -119,6 +124,7 @@ enum class Word : std::uint8_t {
   UnicodeSkip, Unicode, Binary,
   Pard, AlignLeft, AlignCenter, AlignRight, AlignJustify,
   LeftIndent, RightIndent, FirstIndent, SpaceBefore, SpaceAfter,
+  DefaultTab, TabStop, TabCenter, TabRight, TabDecimal,
   Par, Character,
   Charset, FontCodePage, Red, Green, Blue,
 };
@@ -154,6 +160,7 @@ constexpr Keyword kKeywords[] = {
     {"cpg", Word::FontCodePage},
     {"datastore", Word::SkipDestination},
     {"deff", Word::DefaultFont},
+    {"deftab", Word::DefaultTab},
     {"do", Word::SkipDestination},
     {"docvar", Word::SkipDestination},
     {"emdash", Word::Character, 0x2014},
@@ -240,6 +247,10 @@ constexpr Keyword kKeywords[] = {
     {"tc", Word::SkipDestination},
     {"template", Word::SkipDestination},
     {"themedata", Word::SkipDestination},
+    {"tqc", Word::TabCenter},
+    {"tqdec", Word::TabDecimal},
+    {"tqr", Word::TabRight},
+    {"tx", Word::TabStop},
     {"txe", Word::SkipDestination},
     {"u", Word::Unicode},
     {"uc", Word::UnicodeSkip},
@@ -292,6 +303,12 @@ struct CharState {
   friend bool operator==(const CharState&, const CharState&) = default;
 };
 
+struct TabStop {
+  int twips = 0;
+  QTextOption::TabType type = QTextOption::LeftTab;
+  friend bool operator==(const TabStop&, const TabStop&) = default;
+};
+
 struct ParagraphState {
   Qt::Alignment alignment = Qt::AlignLeft;
   int leftTwips = 0;
@@ -299,6 +316,10 @@ struct ParagraphState {
   int firstTwips = 0;
   int beforeTwips = 0;
   int afterTwips = 0;
+  std::array<TabStop, kMaxTabStops> tabs{};
+  int tabCount = 0;
+  QTextOption::TabType nextTabType = QTextOption::LeftTab;  // set by \tqr and the like
+  friend bool operator==(const ParagraphState&, const ParagraphState&) = default;
 };
 
 enum class Destination : std::uint8_t { Text, Skip, FontTable, ColorTable };
@@ -341,13 +362,14 @@ double TwipsToPixels(int twips) { return twips / 15.0; }  // at 96 dots per inch
 class Converter {
  public:
   Converter(QByteArrayView bytes, QTextDocument& document)
-      : data_(bytes.data()), size_(static_cast<size_t>(bytes.size())), cursor_(&document) {
+      : data_(bytes.data()), size_(static_cast<size_t>(bytes.size())), cursor_(&document), document_(document) {
     stack_.reserve(kMaxDepth);
   }
 
   void Run(size_t start) {
     pos_ = start;
     cursor_.beginEditBlock();
+    cursor_.setBlockFormat(blockFormat_);
     while (pos_ < size_ && !finished_) {
       const auto c = static_cast<unsigned char>(data_[pos_++]);
       switch (c) {
@@ -545,6 +567,7 @@ class Converter {
       case Word::ColorTable:
         state_.destination = Destination::ColorTable;
         colors_.clear();
+        formatCached_ = false;
         pendingColor_ = {};
         break;
       case Word::Plain:
@@ -580,6 +603,18 @@ class Converter {
       case Word::FirstIndent: paragraph.firstTwips = twips; break;
       case Word::SpaceBefore: paragraph.beforeTwips = twips; break;
       case Word::SpaceAfter: paragraph.afterTwips = twips; break;
+      case Word::TabCenter: paragraph.nextTabType = QTextOption::CenterTab; break;
+      case Word::TabRight: paragraph.nextTabType = QTextOption::RightTab; break;
+      case Word::TabDecimal: paragraph.nextTabType = QTextOption::DelimiterTab; break;
+      case Word::TabStop:
+        if (paragraph.tabCount < kMaxTabStops && twips > 0) {
+          paragraph.tabs[paragraph.tabCount++] = TabStop{twips, paragraph.nextTabType};
+        }
+        paragraph.nextTabType = QTextOption::LeftTab;
+        break;
+      case Word::DefaultTab:
+        if (hasParameter) defaultTabTwips_ = std::clamp(parameter, kMinTabTwips, kMaxTwips);
+        break;
       case Word::Par: ParagraphMark(); break;
       case Word::Character: Text(keyword.character); break;
       default: break;  // table words outside their tables
@@ -705,13 +740,26 @@ class Converter {
   void ParagraphMark() {
     if (state_.destination != Destination::Text || state_.hidden) return;
     FlushRun();
-    cursor_.setBlockFormat(BlockFormat(state_.paragraph));
-    cursor_.insertBlock(QTextBlockFormat(), CharFormat(state_.chars));
+    EndBlock();
+    // The next paragraph most likely keeps these properties; if not, its
+    // mark sets them.
+    cursor_.insertBlock(blockFormat_, CharFormat(state_.chars));
+  }
+
+  // Paragraph properties belong to the paragraph their mark ends.
+  void EndBlock() {
+    if (state_.paragraph == blockParagraph_) return;
+    blockParagraph_ = state_.paragraph;
+    blockFormat_ = BlockFormat(blockParagraph_);
+    cursor_.setBlockFormat(blockFormat_);
   }
 
   void Finish() {
     FlushRun();
-    cursor_.setBlockFormat(BlockFormat(state_.paragraph));
+    EndBlock();
+    QTextOption option = document_.defaultTextOption();
+    option.setTabStopDistance(TwipsToPixels(defaultTabTwips_));
+    document_.setDefaultTextOption(option);
     // Writers end the last paragraph with \par too; that leaves no empty
     // paragraph behind.
     if (cursor_.block().length() == 1 && cursor_.block().previous().isValid()) {
@@ -749,6 +797,7 @@ class Converter {
   }
 
   void CommitFont() {
+    formatCached_ = false;
     if (fontNumber_ >= 0) {
       const int codePage = fontCodePage_ != 0 ? fontCodePage_ : documentCodePage_;
       fonts_[fontNumber_] = FontEntry{Decode(fontName_, codePage).trimmed(), fontCodePage_};
@@ -757,6 +806,7 @@ class Converter {
   }
 
   void CommitColor() {
+    formatCached_ = false;
     colors_.push_back(pendingColor_.given
                           ? QColor(pendingColor_.red, pendingColor_.green, pendingColor_.blue)
                           : QColor());
@@ -769,7 +819,17 @@ class Converter {
 
   // ---- formats ----
 
-  QTextCharFormat CharFormat(const CharState& chars) const {
+  // Built once per change of character properties, not once per run.
+  QTextCharFormat CharFormat(const CharState& chars) {
+    if (!formatCached_ || !(chars == cachedChars_)) {
+      cachedChars_ = chars;
+      cachedFormat_ = BuildCharFormat(chars);
+      formatCached_ = true;
+    }
+    return cachedFormat_;
+  }
+
+  QTextCharFormat BuildCharFormat(const CharState& chars) const {
     QTextCharFormat format;
     format.setFontWeight(chars.bold ? QFont::Bold : QFont::Normal);
     format.setFontItalic(chars.italic);
@@ -798,7 +858,29 @@ class Converter {
     format.setTextIndent(TwipsToPixels(std::max(paragraph.firstTwips, -std::max(paragraph.leftTwips, 0))));
     format.setTopMargin(TwipsToPixels(std::max(paragraph.beforeTwips, 0)));
     format.setBottomMargin(TwipsToPixels(std::max(paragraph.afterTwips, 0)));
+    format.setTabPositions(TabPositions(paragraph, format.leftMargin() + format.textIndent()));
     return format;
+  }
+
+  // Stops are measured from the page's left edge in the file and from the
+  // start of the first line in the layout. A hanging indent has a stop of
+  // its own at the left indent, so that a list's number and tab line the
+  // text up with the lines below.
+  static QList<QTextOption::Tab> TabPositions(const ParagraphState& paragraph, double origin) {
+    QList<QTextOption::Tab> tabs;
+    for (int i = 0; i < paragraph.tabCount; ++i) {
+      const double position = TwipsToPixels(paragraph.tabs[i].twips) - origin;
+      const QTextOption::TabType type = paragraph.tabs[i].type;
+      const QChar delimiter = type == QTextOption::DelimiterTab ? QChar(u'.') : QChar();
+      if (position > 0) tabs.append(QTextOption::Tab(position, type, delimiter));
+    }
+    if (paragraph.firstTwips < 0 && paragraph.leftTwips > 0) {
+      const double hanging = TwipsToPixels(std::max(paragraph.leftTwips, 0)) - origin;
+      if (hanging > 0) tabs.append(QTextOption::Tab(hanging, QTextOption::LeftTab));
+    }
+    std::sort(tabs.begin(), tabs.end(),
+              [](const QTextOption::Tab& a, const QTextOption::Tab& b) { return a.position < b.position; });
+    return tabs;
   }
 
   const char* data_;
@@ -812,7 +894,9 @@ class Converter {
   bool finished_ = false;
   int fallbackLeft_ = 0;
 
+  QTextDocument& document_;
   int documentCodePage_ = kDefaultCodePage;
+  int defaultTabTwips_ = kDefaultTabTwips;
   int defaultFont_ = -1;
   std::map<int, QStringDecoder> decoders_;
 
@@ -826,6 +910,12 @@ class Converter {
     bool given = false;
   } pendingColor_;
   std::vector<QColor> colors_;
+
+  ParagraphState blockParagraph_;
+  QTextBlockFormat blockFormat_ = BlockFormat(blockParagraph_);
+  bool formatCached_ = false;
+  CharState cachedChars_;
+  QTextCharFormat cachedFormat_;
 
   bool runOpen_ = false;
   CharState runChars_;

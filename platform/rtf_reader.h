@@ -2,9 +2,9 @@
 // Rich text (RTF) into a QTextDocument. Qt reads HTML and Markdown but not
 // RTF, and the help window's document is RTF. The reader covers what help
 // documents use: groups, paragraphs and line breaks, bold, italic, underline,
-// strike-out, fonts and sizes, colours, paragraph alignment and indents,
-// bytes in the document's or the font's code page (Windows-1251 unless the
-// document says otherwise), Unicode characters with their fallbacks, tabs and
+// strike-out, fonts and sizes, colours, paragraph alignment, indents and tab
+// stops, bytes in the document's or the font's code page (Windows-1251 unless
+// the document says otherwise), Unicode characters with their fallbacks, and
 // list numbers. Pictures, objects, style sheets, document information and
 // other destinations it does not show are skipped.
 //

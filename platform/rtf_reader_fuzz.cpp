@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <cstdlib>
 
+// The font library keeps its caches until the process ends; they are not
+// ours and not leaks of the reader.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   // Layout needs fonts, and fonts need a GUI application; no display is used.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -52,6 +52,11 @@ struct TextRow {
 
 void PrintTo(const TextRow& row, std::ostream* out) { *out << row.name; }
 
+template <typename Row>
+std::string RowName(const testing::TestParamInfo<Row>& info) {
+  return info.param.name;
+}
+
 class RtfTextTest : public testing::TestWithParam<TextRow> {};
 
 TEST_P(RtfTextTest, ShowsTheTextARealReaderShows) {
@@ -123,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextRow{"TruncatedFileShowsWhatItHas", R"({\rtf1 a{\b b)", "ab"},
         TextRow{"LeadingBlanksAreAllowed", "  \r\n{\\rtf1 a}", "a"},
         TextRow{"HeaderOnly", R"({\rtf)", ""}),
-    [](const testing::TestParamInfo<TextRow>& info) { return std::string(info.param.name); });
+    RowName<TextRow>);
 
 // Which characters of the text carry a property: 'X' yes, '.' no.
 struct StyleRow {
@@ -169,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "X.", "X."},
         StyleRow{"ParagraphMarkKeepsCharacterFormat", R"({\rtf1 \b a\par b})", "a\nb", "XXX", "...",
                  "...", "..."}),
-    [](const testing::TestParamInfo<StyleRow>& info) { return std::string(info.param.name); });
+    RowName<StyleRow>);
 
 TEST(RtfReader, FontSizeIsHalfTheParameterInPointsWithinSaneBounds) {
   QTextDocument document;
@@ -249,6 +254,22 @@ TEST(RtfReader, IndentsAreTwipsAtNinetySixDotsPerInch) {
   EXPECT_DOUBLE_EQ(second.textIndent(), 0);
 }
 
+TEST(RtfReader, TabStopsCountFromThePageEdgeAndAHangingIndentHasOne) {
+  QTextDocument document;
+  Converted(document, R"({\rtf1\deftab360\li720\fi-360\tx1440\tqr\tx2880 a\par\pard\tx1440 b})");
+  // The layout measures stops from the first line's start: 720 − 360 twips.
+  const QList<QTextOption::Tab> first = document.begin().blockFormat().tabPositions();
+  ASSERT_EQ(first.size(), 3);
+  EXPECT_EQ(first[0], QTextOption::Tab(24, QTextOption::LeftTab));
+  EXPECT_EQ(first[1], QTextOption::Tab(72, QTextOption::LeftTab));
+  EXPECT_DOUBLE_EQ(first[2].position, 168);
+  EXPECT_EQ(first[2].type, QTextOption::RightTab);
+  const QList<QTextOption::Tab> second = document.begin().next().blockFormat().tabPositions();
+  ASSERT_EQ(second.size(), 1);
+  EXPECT_EQ(second[0], QTextOption::Tab(96, QTextOption::LeftTab));
+  EXPECT_DOUBLE_EQ(document.defaultTextOption().tabStopDistance(), 24);
+}
+
 TEST(RtfReader, DecodesEveryWindows1251ByteAsTheSystemConverterDoes) {
   QStringDecoder reference("windows-1251");
   if (!reference.isValid()) GTEST_SKIP() << "no windows-1251 converter in this Qt";
@@ -265,22 +286,6 @@ TEST(RtfReader, DecodesEveryWindows1251ByteAsTheSystemConverterDoes) {
 
 // Inputs a broken or hostile file may hold; each must convert quickly and
 // keep the text around the damage.
-struct HostileRow {
-  const char* name;
-  std::string rtf;
-  std::string text;
-};
-
-void PrintTo(const HostileRow& row, std::ostream* out) { *out << row.name; }
-
-class RtfHostileTest : public testing::TestWithParam<HostileRow> {};
-
-TEST_P(RtfHostileTest, ConvertsWithoutHarm) {
-  QTextDocument document;
-  Converted(document, GetParam().rtf);
-  EXPECT_EQ(TextOf(document), GetParam().text);
-}
-
 const char kGarbage[] = "{\\rtf1 a\0\x01\x1b\x7f\xff\xfe b}";
 
 std::string Nested(int depth, const std::string& inner) {
@@ -288,24 +293,24 @@ std::string Nested(int depth, const std::string& inner) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Inputs, RtfHostileTest,
+    Hostile, RtfTextTest,
     testing::Values(
-        HostileRow{"DeepNesting", "{\\rtf1 " + Nested(100000, "x") + "y}", "xy"},
-        HostileRow{"DeepNestingKeepsOuterFormatScope",
-                   "{\\rtf1 {\\v " + Nested(1000, "x") + "}y}", "y"},
-        HostileRow{"HugeParameters", R"({\rtf1\uc99999999999\fs-99999999999\li99999999999999 a\u-99999999999 b})",
-                   "a\uFFFD"},
-        HostileRow{"BinaryLengthPastTheEnd", R"({\rtf1 a\bin999999999 bcd)", "a"},
-        HostileRow{"NegativeBinaryLength", R"({\rtf1 a\bin-5 b})", "ab"},
-        HostileRow{"TruncatedHexByte", R"({\rtf1 a\')", "a"},
-        HostileRow{"HalfHexByte", R"({\rtf1 a\'e)", "a"},
-        HostileRow{"BadHexByte", R"({\rtf1 a\'zzb})", "azzb"},
-        HostileRow{"TrailingBackslash", "{\\rtf1 a\\", "a"},
-        HostileRow{"OverlongControlWord", "{\\rtf1 a\\" + std::string(100000, 'b') + " c}", "ac"},
-        HostileRow{"OverlongParameter", "{\\rtf1 a\\fs" + std::string(100000, '9') + " c}", "ac"},
-        HostileRow{"UnbalancedClosingBraces", R"({\rtf1 a}}}}b)", "a"},
-        HostileRow{"BinaryGarbage", std::string(kGarbage, sizeof kGarbage - 1), "a\u044f\u044e b"}),
-    [](const testing::TestParamInfo<HostileRow>& info) { return std::string(info.param.name); });
+        TextRow{"DeepNesting", "{\\rtf1 " + Nested(100000, "x") + "y}", "xy"},
+        TextRow{"DeepNestingKeepsOuterFormatScope",
+                "{\\rtf1 {\\v " + Nested(1000, "x") + "}y}", "y"},
+        TextRow{"HugeParameters",
+                R"({\rtf1\uc99999999999\fs-99999999999\li99999999999999 a\u-99999999999 b})", "a\uFFFD"},
+        TextRow{"BinaryLengthPastTheEnd", R"({\rtf1 a\bin999999999 bcd)", "a"},
+        TextRow{"NegativeBinaryLength", R"({\rtf1 a\bin-5 b})", "ab"},
+        TextRow{"TruncatedHexByte", R"({\rtf1 a\')", "a"},
+        TextRow{"HalfHexByte", R"({\rtf1 a\'e)", "a"},
+        TextRow{"BadHexByte", R"({\rtf1 a\'zzb})", "azzb"},
+        TextRow{"TrailingBackslash", "{\\rtf1 a\\", "a"},
+        TextRow{"OverlongControlWord", "{\\rtf1 a\\" + std::string(100000, 'b') + " c}", "ac"},
+        TextRow{"OverlongParameter", "{\\rtf1 a\\fs" + std::string(100000, '9') + " c}", "ac"},
+        TextRow{"UnbalancedClosingBraces", R"({\rtf1 a}}}}b)", "a"},
+        TextRow{"BinaryGarbage", std::string(kGarbage, sizeof kGarbage - 1), "a\u044f\u044e b"}),
+    RowName<TextRow>);
 
 TEST(RtfReader, RefusesEmptyBytesAndClearsTheDocument) {
   QTextDocument document;
