@@ -4,6 +4,7 @@
 #include "lab/main/main_window.h"
 #include "lab/main/startup.h"
 #include "platform/page_control.h"
+#include "platform/paint_box.h"
 #include "platform/warning_beep.h"
 
 #include <QApplication>
@@ -75,6 +76,12 @@ int main(int argc, char* argv[]) {
   });
   togin->findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->click();
   ok &= Save(main, folder, "lab-4-workbench");
+  // The plane's figure at twice its size, to check it pixel by pixel.
+  if (auto* box = main->findChild<platform::PaintBox*>(QStringLiteral("PaintBox1"))) {
+    const QImage plane = box->SurfaceImage().copy(box->geometry());
+    const QString path = folder.filePath(QStringLiteral("lab-4-plane-zoom.png"));
+    ok &= plane.scaled(plane.size() * 2).save(path);
+  }
 
   auto* button = main->findChild<QPushButton*>(QStringLiteral("Button1"));
   for (int i = 0; i < 4; ++i) QTest::keyClick(button, Qt::Key_PageUp);
