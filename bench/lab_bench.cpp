@@ -18,17 +18,22 @@ lab::TForm1& Window() {
   return *window;
 }
 
-// Alternates between two filters whose responses differ in every value and
-// in length, as successive applies of a brigade do.
+// Moves the cross outside the timing, alternating between two filters whose
+// responses differ in every value and in length, as successive applies of a
+// brigade do.
+void MoveToTheOtherFilter(benchmark::State& state, lab::TForm1& window, bool& other) {
+  state.PauseTiming();
+  window.Plane.MoveCross(other ? 12 : -12, other ? -6 : 6);
+  window.TabSheet3Show();
+  other = !other;
+  state.ResumeTiming();
+}
+
 void BM_ApplyStep(benchmark::State& state) {
   lab::TForm1& window = Window();
   bool other = false;
   for (auto _ : state) {
-    state.PauseTiming();
-    window.Plane.MoveCross(other ? 12 : -12, other ? -6 : 6);
-    window.TabSheet3Show();
-    other = !other;
-    state.ResumeTiming();
+    MoveToTheOtherFilter(state, window, other);
     window.Button1Click();
     benchmark::DoNotOptimize(window.ResponseBuffer[0]);
   }
@@ -41,11 +46,7 @@ void BM_ApplyAndLayOutAllCharts(benchmark::State& state) {
   lab::TForm1& window = Window();
   bool other = false;
   for (auto _ : state) {
-    state.PauseTiming();
-    window.Plane.MoveCross(other ? 12 : -12, other ? -6 : 6);
-    window.TabSheet3Show();
-    other = !other;
-    state.ResumeTiming();
+    MoveToTheOtherFilter(state, window, other);
     window.Button1Click();
     lab::ChartPages& charts = window.Charts();
     benchmark::DoNotOptimize(charts.Series1());
