@@ -2,6 +2,7 @@
 // picture of each into the folder given as the first argument. Run it in a
 // folder that holds "База тестов/" with at least one test.
 
+#include "platform/dialogs.h"
 #include "tests/base/test_base.h"
 #include "tests/run/question.h"
 #include "tests/ui/tform1.h"
@@ -36,6 +37,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   QCoreApplication::setApplicationName(QStringLiteral("Kvarto_Tests"));
+  // No hand is there to close a message box: messages go to stderr.
+  platform::SetErrorHook([](QWidget*, const QString& message) {
+    std::fprintf(stderr, "quiz_screenshots: %s\n", qPrintable(message));
+  });
   quiz::TForm1 window;
   window.show();
   // Without a window manager nobody activates the window, and the code
@@ -53,7 +58,7 @@ int main(int argc, char** argv) {
   };
   auto find = [&](const char* name) { return window.findChild<QWidget*>(QString::fromLatin1(name)); };
 
-  save("1-title.png");
+  save("tests-1-title.png");
   window.Button8Click();
   auto* list = window.findChild<QListWidget*>(QStringLiteral("ListBox1"));
   if (list->count() == 0) {
@@ -61,38 +66,46 @@ int main(int argc, char** argv) {
     return 1;
   }
   list->setCurrentRow(0);
-  save("2-list.png");
+  save("tests-2-list.png");
 
-  window.Button1Click();
   bool typedSaved = false;
   bool optionsSaved = false;
-  while (window.TopScreen() == quiz::TForm1::Screen::Question) {
-    const quiz::AnswerKind kind = window.session().run()->presented().kind;
-    if (kind == quiz::AnswerKind::Typed) {
-      static_cast<QLineEdit*>(find("Edit5"))->setText(QStringLiteral("0.5"));
-      if (!typedSaved) {
-        window.Timer1Timer();
-        save("3-question-typed.png");
-        typedSaved = true;
+  // Tests are taken from the top of the list until a typed and an options
+  // question have both been on screen.
+  for (;;) {
+    window.Button1Click();
+    if (window.TopScreen() != quiz::TForm1::Screen::Question) break;
+    while (window.TopScreen() == quiz::TForm1::Screen::Question) {
+      const quiz::AnswerKind kind = window.session().run()->presented().kind;
+      if (kind == quiz::AnswerKind::Typed) {
+        static_cast<QLineEdit*>(find("Edit5"))->setText(QStringLiteral("0.5"));
+        if (!typedSaved) {
+          window.Timer1Timer();
+          save("tests-3-question-typed.png");
+          typedSaved = true;
+        }
+      } else if (kind == quiz::AnswerKind::Options) {
+        static_cast<QCheckBox*>(find("CheckBox1"))->setChecked(true);
+        if (!optionsSaved) {
+          window.Timer1Timer();
+          save("tests-4-question-options.png");
+          optionsSaved = true;
+        }
       }
-    } else if (kind == quiz::AnswerKind::Options) {
-      static_cast<QCheckBox*>(find("CheckBox1"))->setChecked(true);
-      if (!optionsSaved) {
-        window.Timer1Timer();
-        save("4-question-options.png");
-        optionsSaved = true;
-      }
+      window.Button3Click();
     }
-    window.Button3Click();
+    if ((typedSaved && optionsSaved) || !window.session().nextTestAvailable()) break;
+    window.Button6Click();
+    list->setCurrentRow(0);
   }
-  save("5-result.png");
+  save("tests-5-result.png");
   window.Button9Click();
   auto* code = static_cast<QLineEdit*>(find("MaskEdit1"));
   code->setFocus(Qt::MouseFocusReason);
   code->setText(QStringLiteral("12345"));
-  save("6-final.png");
+  save("tests-6-final.png");
   if (!typedSaved || !optionsSaved) {
-    std::fprintf(stderr, "quiz_screenshots: the first test lacks a %s question\n", typedSaved ? "options" : "typed");
+    std::fprintf(stderr, "quiz_screenshots: no test has a %s question\n", typedSaved ? "options" : "typed");
     ++failures;
   }
   return failures == 0 ? 0 : 1;
