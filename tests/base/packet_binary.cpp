@@ -65,27 +65,11 @@ QString FromUtf16Le(QByteArrayView bytes) {
   return CutAtNul(text);
 }
 
-// Well-formed UTF-8 that uses more than ASCII.
-bool IsUtf8BeyondAscii(QByteArrayView bytes, bool* beyondAscii) {
-  for (qsizetype i = 0; i < bytes.size();) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    int follow = c < 0x80 ? 0 : (c >= 0xC2 && c <= 0xDF) ? 1 : (c >= 0xE0 && c <= 0xEF) ? 2 : (c >= 0xF0 && c <= 0xF4) ? 3 : -1;
-    if (follow < 0) return false;
-    if (follow > 0) *beyondAscii = true;
-    if (i + follow >= bytes.size() && follow > 0) return false;
-    for (int k = 1; k <= follow; ++k) {
-      if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += 1 + follow;
-  }
-  return true;
-}
-
 QString DecodeName(QByteArrayView bytes) {
   bool beyondAscii = false;
   // Most writers use the code page; some use UTF-8, which code-page text of
   // any length practically never forms by chance.
-  if (IsUtf8BeyondAscii(bytes, &beyondAscii) && beyondAscii) return QString::fromUtf8(bytes);
+  if (IsWellFormedUtf8(bytes, &beyondAscii) && beyondAscii) return QString::fromUtf8(bytes);
   return DecodeWindows1251(bytes);
 }
 
@@ -397,7 +381,7 @@ class BinaryPacketReader {
   void DecodeTexts() {
     bool utf8 = true, beyondAscii = false;
     for (const PendingText& t : pending_) {
-      if (!IsUtf8BeyondAscii(t.bytes, &beyondAscii)) {
+      if (!IsWellFormedUtf8(t.bytes, &beyondAscii)) {
         utf8 = false;
         break;
       }
@@ -418,6 +402,21 @@ class BinaryPacketReader {
 };
 
 }  // namespace
+
+bool IsWellFormedUtf8(QByteArrayView bytes, bool* beyondAscii) {
+  for (qsizetype i = 0; i < bytes.size();) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    int follow = c < 0x80 ? 0 : (c >= 0xC2 && c <= 0xDF) ? 1 : (c >= 0xE0 && c <= 0xEF) ? 2 : (c >= 0xF0 && c <= 0xF4) ? 3 : -1;
+    if (follow < 0) return false;
+    if (follow > 0) *beyondAscii = true;
+    if (i + follow >= bytes.size() && follow > 0) return false;
+    for (int k = 1; k <= follow; ++k) {
+      if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += 1 + follow;
+  }
+  return true;
+}
 
 PacketResult ReadBinaryPacket(const QByteArray& bytes, const QString& fileName, qsizetype* consumed) {
   return BinaryPacketReader(bytes, fileName).Read(consumed);

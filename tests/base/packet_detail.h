@@ -45,6 +45,10 @@ PacketResult ReadXmlPacket(const QByteArray& bytes, const QString& fileName);
 PacketResult ReadBinaryPacket(const QByteArray& bytes, const QString& fileName,
                               qsizetype* consumed = nullptr);
 
+// Whether `bytes` are well-formed UTF-8; `beyondAscii` is set when they use
+// more than ASCII. The binary form's text is taken as UTF-8 only then.
+bool IsWellFormedUtf8(QByteArrayView bytes, bool* beyondAscii);
+
 inline constexpr unsigned char kBinaryMagic[4] = {0x96, 0x19, 0xE0, 0xBD};
 
 }  // namespace quiz::detail

@@ -89,6 +89,7 @@ void AppendEscaped(QByteArray& out, const QString& raw, PacketEncoding encoding,
       case '\\': out += "&#092;"; continue;
       default: break;
     }
+    if (c == 0) continue;  // no form can hold a NUL character
     if (c < 0x20) {
       out += QByteArray("&#0") + (c < 10 ? "0" : "") + QByteArray::number(c) + ';';
     } else if (c < 0x80) {
@@ -169,8 +170,15 @@ constexpr quint32 kTypeString2 = 0x00490002;
 constexpr quint32 kTypeWideString2 = 0x004A0002;
 constexpr quint32 kTypeMemo = 0x004B0004;
 
+// Code-page bytes that happen to form UTF-8 would be read as UTF-8.
+bool ReadsAsUtf8(const QByteArray& codePage) {
+  bool beyondAscii = false;
+  return detail::IsWellFormedUtf8(codePage, &beyondAscii) && beyondAscii;
+}
+
 void PutName(QByteArray& out, const QString& name) {
-  QByteArray bytes = FitsWindows1251(name) ? EncodeWindows1251(name) : Sound(name).toUtf8();
+  QByteArray bytes = EncodeWindows1251(name);
+  if (!FitsWindows1251(name) || ReadsAsUtf8(bytes)) bytes = Sound(name).toUtf8();
   if (bytes.size() > 255) {
     bytes.truncate(255);
     // Do not leave half a UTF-8 character behind.
@@ -195,8 +203,32 @@ void PutStringParam(QByteArray& out, const char* name, const QByteArray& value) 
   out += '\0';
 }
 
+// The reader takes the text of a binary packet as UTF-8 when all of it forms
+// UTF-8; in the rare packet whose code-page text does, the fields with
+// letters beyond ASCII are written wide instead.
+void AvoidUtf8Lookalike(const DataPacket& packet, std::vector<FieldPlan>& plans) {
+  QByteArray all;
+  std::vector<bool> beyondAscii(plans.size(), false);
+  for (const PacketRecord& record : packet.records) {
+    for (size_t f = 0; f < plans.size(); ++f) {
+      const FieldValue& value = ValueAt(record, qsizetype(f));
+      if (!value || plans[f].wide) continue;
+      QByteArray bytes = EncodeWindows1251(*value);
+      if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0) bytes.truncate(nul);
+      for (char c : bytes) beyondAscii[f] = beyondAscii[f] || (c & 0x80);
+      // Separate the values, so no character spans two of them.
+      all += bytes + '\n';
+    }
+  }
+  if (!ReadsAsUtf8(all)) return;
+  for (size_t f = 0; f < plans.size(); ++f) {
+    if (beyondAscii[f]) plans[f].wide = true;
+  }
+}
+
 QByteArray WriteBinary(const DataPacket& packet) {
-  const std::vector<FieldPlan> plans = PlanFields(packet, PacketEncoding::Windows1251);
+  std::vector<FieldPlan> plans = PlanFields(packet, PacketEncoding::Windows1251);
+  AvoidUtf8Lookalike(packet, plans);
   QByteArray out;
   out.append(reinterpret_cast<const char*>(detail::kBinaryMagic), 4);
   Put16(out, 1);

@@ -244,6 +244,7 @@ class XmlPacketReader {
       kind = Element::Params;
       if (!ReadDatasetParams()) return false;
     } else if (parent == Element::Fields && SameNoCase(name, "FIELD")) {
+      if (!rows_.empty()) return Fail(QStringLiteral("поле описано после записей"));
       kind = Element::Field;
       if (!AddField()) return false;
     } else if (parent == Element::Field && SameNoCase(name, "FIELDS")) {
@@ -398,8 +399,13 @@ class XmlPacketReader {
       } else {
         if (!DecodeBytes(pending, &out)) return std::nullopt;
         pending.clear();
-        const char32_t ucs4 = code;
-        out.append(QString::fromUcs4(&ucs4, 1));
+        // By hand: the UTF-32 decoder would drop a U+FEFF as a byte order mark.
+        if (QChar::requiresSurrogates(code)) {
+          out.append(QChar(QChar::highSurrogate(code)));
+          out.append(QChar(QChar::lowSurrogate(code)));
+        } else {
+          out.append(QChar(char16_t(code)));
+        }
       }
       i = semicolon + 1;
     }
