@@ -505,5 +505,19 @@ TEST_F(WindowTest, ATypedQuestionWithoutAnswerLinesIsAskedAndMarkedWrong) {
   EXPECT_EQ(Row(Find<QTableWidget>("StringGrid1"), 0), (QStringList{"1", "", "", "Неверно"}));
 }
 
+TEST_F(WindowTest, AQuestionOfUnknownKindLeavesTheAnswerAreaOfThePreviousQuestionAndIsMarkedWrong) {
+  WriteTest("a.xml", "Смешанный",
+            {Options("Q1", {"A - Правильный", "B"}), Question{QStringLiteral("Q2"), {"A - Правильный"}, "Иное"}});
+  Open();
+  Start(0);
+  QTest::mouseClick(Find("CheckBox1"), Qt::LeftButton, {}, QPoint(8, 8));
+  Click("Button3");
+  EXPECT_EQ(Find<QPlainTextEdit>("Memo1")->toPlainText(), QStringLiteral("Q2"));
+  EXPECT_TRUE(Find("ScrollBox1")->isVisible());
+  EXPECT_TRUE(Find<QCheckBox>("CheckBox1")->isChecked());
+  Click("Button3");
+  EXPECT_EQ(Row(Find<QTableWidget>("StringGrid1"), 1), (QStringList{"2", "", "", "Неверно"}));
+}
+
 }  // namespace
 }  // namespace quiz
