@@ -59,8 +59,7 @@ bool ReadPacketBytes(const QString& path, const QString& shownName, QByteArray* 
     *error = PacketError(shownName, QStringLiteral("файл не открывается (%1).").arg(file.errorString()));
     return false;
   }
-  // Read up to one byte past the limit, so a file that grew meanwhile is still caught.
-  *bytes = file.read(kMaxPacketBytes + 1);
+  *bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) {
     *error = PacketError(shownName, QStringLiteral("ошибка чтения (%1).").arg(file.errorString()));
     return false;

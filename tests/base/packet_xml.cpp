@@ -359,10 +359,16 @@ class XmlPacketReader {
       return out;
     }
     QByteArray pending;
+    pending.reserve(raw.size());
     for (qsizetype i = 0; i < raw.size();) {
-      const char c = raw[i];
-      const qsizetype semicolon = c == '&' ? raw.indexOf(';', i) : -1;
-      if (c != '&' || semicolon < 0 || semicolon - i > 12) {
+      const qsizetype ampersand = raw.indexOf('&', i);
+      const qsizetype runEnd = ampersand < 0 ? raw.size() : ampersand;
+      pending.append(raw.data() + i, runEnd - i);
+      i = runEnd;
+      if (i == raw.size()) break;
+      const char c = '&';
+      const qsizetype semicolon = raw.indexOf(';', i);
+      if (semicolon < 0 || semicolon - i > 12) {
         // A bare '&' from a careless hand is kept as it stands.
         pending.append(c);
         ++i;
