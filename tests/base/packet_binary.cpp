@@ -202,10 +202,7 @@ class BinaryPacketReader {
   PacketResult Read(qsizetype* consumed) {
     if (!Parse()) return {std::nullopt, error_};
     if (consumed) *consumed = pos_;
-    DataPacket packet;
-    for (const Field& field : fields_) packet.fieldNames.append(field.name);
-    packet.records = CurrentRecords(rows_, changeLog_);
-    return {std::move(packet), QString()};
+    return AssemblePacket(fields_, rows_, changeLog_);
   }
 
  private:

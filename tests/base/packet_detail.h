@@ -37,6 +37,17 @@ struct RawRow {
 std::vector<PacketRecord> CurrentRecords(const std::vector<RawRow>& rows,
                                          const std::vector<std::uint32_t>& changeLog);
 
+// A packet from what a reader found: fields with a `name`, the physical rows
+// and the change log.
+template <typename Fields>
+PacketResult AssemblePacket(const Fields& fields, const std::vector<RawRow>& rows,
+                            const std::vector<std::uint32_t>& changeLog) {
+  DataPacket packet;
+  for (const auto& field : fields) packet.fieldNames.append(field.name);
+  packet.records = CurrentRecords(rows, changeLog);
+  return {std::move(packet), QString()};
+}
+
 // "Файл «name»: what"
 QString PacketError(const QString& fileName, const QString& what);
 

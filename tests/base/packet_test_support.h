@@ -13,13 +13,10 @@
 #include <initializer_list>
 #include <ostream>
 
-namespace quiz {
-
+// Found by argument-dependent lookup, so failures show text, not bytes.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const FieldValue& v, std::ostream* os) {
-  if (v) PrintTo(*v, os);
-  else *os << "NULL";
-}
+
+namespace quiz {
 
 // A record from C strings; nullptr is NULL.
 inline PacketRecord Record(std::initializer_list<const char*> values) {

@@ -69,10 +69,7 @@ class XmlPacketReader {
 
   PacketResult Read() {
     if (!Parse()) return {std::nullopt, error_};
-    DataPacket packet;
-    for (const Field& field : fields_) packet.fieldNames.append(field.name);
-    packet.records = CurrentRecords(rows_, changeLog_);
-    return {std::move(packet), QString()};
+    return AssemblePacket(fields_, rows_, changeLog_);
   }
 
  private:
