@@ -98,7 +98,9 @@ void ShowRows(QTableWidget* grid, const std::vector<QStringList>& rows) {
   for (int row = 0; row < grid->rowCount(); ++row) {
     const QStringList& cells = rows[static_cast<size_t>(row)];
     for (int column = 0; column < grid->columnCount() && column < cells.size(); ++column) {
-      grid->setItem(row, column, new QTableWidgetItem(cells[column]));
+      auto* item = new QTableWidgetItem(cells[column]);
+      item->setToolTip(cells[column]);  // a long answer is cut off in its cell
+      grid->setItem(row, column, item);
     }
   }
 }
