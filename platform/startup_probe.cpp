@@ -45,13 +45,16 @@ double MillisecondsSinceProcessStart() {
   return nowMs - startMs;
 }
 
+// Watches every widget of one window: a window covered by its children gets
+// no paint of its own, its children do.
 class FirstPaintFilter : public QObject {
  public:
-  using QObject::QObject;
+  explicit FirstPaintFilter(QWidget* window) : QObject(window), window_(window) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && !done_) {
+    if (event->type() == QEvent::Paint && !done_ && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == window_) {
       done_ = true;
       // Report after the paint has gone through, then leave.
       QTimer::singleShot(0, [] {
@@ -64,6 +67,7 @@ class FirstPaintFilter : public QObject {
   }
 
  private:
+  QWidget* window_;
   bool done_ = false;
 };
 
@@ -71,7 +75,7 @@ class FirstPaintFilter : public QObject {
 
 void WatchFirstPaint(QWidget* window) {
   if (!window || qEnvironmentVariableIsEmpty("KVARTO_EXIT_AFTER_FIRST_PAINT")) return;
-  window->installEventFilter(new FirstPaintFilter(window));
+  qApp->installEventFilter(new FirstPaintFilter(window));
 }
 
 }  // namespace platform

@@ -19,10 +19,10 @@ namespace {
 const QRect kScreenRect(0, 0, kClientWidth, kClientHeight);
 
 // The credits of the title screen.
-const QString kDepartment = QStringLiteral("Кафедра радиотехники и цифровой обработки сигналов");
+const QString kDepartment = QStringLiteral("Кафедра ОЛМ");
 const QString kTestAuthors = QStringLiteral("преподаватели кафедры");
 const QString kProgrammers = QStringLiteral("разработчики комплекта Kvarto");
-const QString kPlaceAndYear = QStringLiteral("Учебная лаборатория ЦОС, 2025 г.");
+const QString kPlaceAndYear = QStringLiteral("Учебная лаборатория ЦОС, 2026 г.");
 
 // A caption is shown as written; "&" is no mnemonic here.
 QString Literal(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
