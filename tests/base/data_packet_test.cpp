@@ -3,7 +3,7 @@
 #include "tests/base/packet_detail.h"
 #include "tests/base/packet_test_support.h"
 #include "tests/base/packet_writer.h"
-#include "tests/base/windows1251.h"
+#include "platform/windows1251.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +24,7 @@ DataPacket MustRead(const QByteArray& bytes) {
   return result.packet.value_or(DataPacket{});
 }
 
-QByteArray Cp1251(const char* utf8) { return EncodeWindows1251(QString::fromUtf8(utf8)); }
+QByteArray Cp1251(const char* utf8) { return platform::EncodeWindows1251(QString::fromUtf8(utf8)); }
 
 // ---------------------------------------------------------------- XML form
 
@@ -431,14 +431,6 @@ TEST(PacketFile, MissingFileIsAnErrorThatNamesIt) {
 }
 
 // ------------------------------------------------------------ code page
-
-TEST(Windows1251, RoundTripsEveryByte) {
-  QByteArray all(256, '\0');
-  for (int i = 0; i < 256; ++i) all[i] = char(i);
-  EXPECT_EQ(EncodeWindows1251(DecodeWindows1251(all)), all);
-  EXPECT_EQ(DecodeWindows1251("\xC0\xFF\xA8\xB8\xB9"), QStringLiteral("АяЁё№"));
-  EXPECT_FALSE(FitsWindows1251(QStringLiteral("α")));
-}
 
 }  // namespace
 }  // namespace quiz

@@ -3,7 +3,7 @@
 // checked against the end of the buffer first.
 
 #include "tests/base/packet_detail.h"
-#include "tests/base/windows1251.h"
+#include "platform/windows1251.h"
 
 #include <QDate>
 
@@ -70,7 +70,7 @@ QString DecodeName(QByteArrayView bytes) {
   // Most writers use the code page; some use UTF-8, which code-page text of
   // any length practically never forms by chance.
   if (IsWellFormedUtf8(bytes, &beyondAscii) && beyondAscii) return QString::fromUtf8(bytes);
-  return DecodeWindows1251(bytes);
+  return platform::DecodeWindows1251(bytes);
 }
 
 QString Number(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
@@ -385,7 +385,7 @@ class BinaryPacketReader {
     }
     utf8 = utf8 && beyondAscii;
     for (const PendingText& t : pending_)
-      rows_[t.row].cells[t.cell].text = utf8 ? QString::fromUtf8(t.bytes) : DecodeWindows1251(t.bytes);
+      rows_[t.row].cells[t.cell].text = utf8 ? QString::fromUtf8(t.bytes) : platform::DecodeWindows1251(t.bytes);
   }
 
   QByteArrayView data_;

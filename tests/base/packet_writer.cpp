@@ -1,7 +1,7 @@
 #include "tests/base/packet_writer.h"
 
 #include "tests/base/packet_detail.h"
-#include "tests/base/windows1251.h"
+#include "platform/windows1251.h"
 
 #include <QSet>
 
@@ -63,7 +63,7 @@ std::vector<FieldPlan> PlanFields(const DataPacket& packet, PacketEncoding encod
     for (const PacketRecord& record : packet.records) {
       const FieldValue& value = ValueAt(record, f);
       if (!value) continue;
-      if (encoding == PacketEncoding::Windows1251 && !FitsWindows1251(*value)) plan.wide = true;
+      if (encoding == PacketEncoding::Windows1251 && !platform::FitsWindows1251(*value)) plan.wide = true;
       const qsizetype length = encoding == PacketEncoding::Utf8 ? value->toUtf8().size() : value->size();
       plan.width = int(std::max<qsizetype>(plan.width, std::min<qsizetype>(length, 0x7FFFFFFF)));
       if (value->contains(QLatin1Char('\r')) || value->contains(QLatin1Char('\n'))) plan.memo = true;
@@ -103,7 +103,7 @@ void AppendEscaped(QByteArray& out, const QString& raw, PacketEncoding encoding,
       out += text.mid(i, pair).toUtf8();
       i += pair - 1;
     } else {
-      out += EncodeWindows1251(QString(text[i]));
+      out += platform::EncodeWindows1251(QString(text[i]));
     }
   }
 }
@@ -177,8 +177,8 @@ bool ReadsAsUtf8(const QByteArray& codePage) {
 }
 
 void PutName(QByteArray& out, const QString& name) {
-  QByteArray bytes = EncodeWindows1251(name);
-  if (!FitsWindows1251(name) || ReadsAsUtf8(bytes)) bytes = Sound(name).toUtf8();
+  QByteArray bytes = platform::EncodeWindows1251(name);
+  if (!platform::FitsWindows1251(name) || ReadsAsUtf8(bytes)) bytes = Sound(name).toUtf8();
   if (bytes.size() > 255) {
     bytes.truncate(255);
     // Do not leave half a UTF-8 character behind.
@@ -213,7 +213,7 @@ void AvoidUtf8Lookalike(const DataPacket& packet, std::vector<FieldPlan>& plans)
     for (size_t f = 0; f < plans.size(); ++f) {
       const FieldValue& value = ValueAt(record, qsizetype(f));
       if (!value || plans[f].wide) continue;
-      QByteArray bytes = EncodeWindows1251(*value);
+      QByteArray bytes = platform::EncodeWindows1251(*value);
       if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0) bytes.truncate(nul);
       for (char c : bytes) beyondAscii[f] = beyondAscii[f] || (c & 0x80);
       // Separate the values, so no character spans two of them.
@@ -276,7 +276,7 @@ QByteArray WriteBinary(const DataPacket& packet) {
     for (size_t f = 0; f < plans.size(); ++f) {
       const FieldValue& value = ValueAt(record, qsizetype(f));
       if (!value) continue;
-      const QByteArray bytes = plans[f].wide ? Utf16Le(Sound(*value)) : EncodeWindows1251(*value);
+      const QByteArray bytes = plans[f].wide ? Utf16Le(Sound(*value)) : platform::EncodeWindows1251(*value);
       if (plans[f].memo) Put32(out, quint32(bytes.size()));
       else if (plans[f].wide) Put16(out, quint32(bytes.size()));
       else out += char(bytes.size());

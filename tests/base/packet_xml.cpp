@@ -3,7 +3,7 @@
 // declared, so this reader walks the markup itself and decodes the values.
 
 #include "tests/base/packet_detail.h"
-#include "tests/base/windows1251.h"
+#include "platform/windows1251.h"
 
 #include <QByteArrayView>
 #include <QStringDecoder>
@@ -337,7 +337,7 @@ class XmlPacketReader {
 
   bool DecodeBytes(QByteArrayView bytes, QString* out) {
     switch (encoding_) {
-      case TextEncoding::Windows1251: out->append(DecodeWindows1251(bytes)); return true;
+      case TextEncoding::Windows1251: out->append(platform::DecodeWindows1251(bytes)); return true;
       case TextEncoding::Latin1: out->append(QString::fromLatin1(bytes)); return true;
       case TextEncoding::Utf8: {
         out->append(QString(utf8_(bytes)));

@@ -3,7 +3,7 @@
 #include "tests/base/packet_test_support.h"
 #include "tests/base/test_base.h"
 #include "tests/base/testbase_tool.h"
-#include "tests/base/windows1251.h"
+#include "platform/windows1251.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,7 +42,7 @@ TEST(ShippedBase, EveryPacketHoldsExactlyWhatItsSourceSays) {
   int binary = 0;
   for (const QString& name : sources) {
     const QString text = ReadText(QDir(kSources).filePath(name));
-    EXPECT_TRUE(FitsWindows1251(text)) << name.toStdString() << ": the code page cannot hold every character";
+    EXPECT_TRUE(platform::FitsWindows1251(text)) << name.toStdString() << ": the code page cannot hold every character";
     const SourceResult source = ParseTestSource(text, name);
     ASSERT_TRUE(source.packet) << source.error.toStdString();
     const QString stem = QFileInfo(name).completeBaseName();
