@@ -234,6 +234,33 @@ TEST_F(LabProgram, TheHelpWindowClosesWithEscAndGivesTheMainWindowBack) {
   EXPECT_TRUE(main->isEnabled());
 }
 
+TEST_F(LabProgram, TheHelpWindowClosesWithItsButtonAndItsCloseBoxToo) {
+  auto* help = static_cast<QDialog*>(TopLevel("TForm8"));
+  for (bool button : {true, false}) {
+    main->setEnabled(false);
+    QTimer::singleShot(0, [help, button] {
+      if (button) Find<QToolButton>(help, "SpeedButton1")->click();
+      else help->close();
+    });
+    help->exec();
+    EXPECT_FALSE(help->isVisible());
+    EXPECT_TRUE(main->isEnabled());
+  }
+}
+
+TEST_F(LabProgram, OtherKeysLeaveTheHelpWindowOpen) {
+  auto* help = static_cast<QDialog*>(TopLevel("TForm8"));
+  bool stillOpen = false;
+  QTimer::singleShot(0, [help, &stillOpen] {
+    QTest::keyClick(help, Qt::Key_A);
+    QTest::keyClick(help, Qt::Key_F2);
+    stillOpen = help->isVisible();
+    help->close();
+  });
+  help->exec();
+  EXPECT_TRUE(stillOpen);
+}
+
 // --- The plane -----------------------------------------------------------
 
 TEST_F(LabProgram, CursorKeysMoveTheCrossAndHideTheCharts) {
