@@ -57,8 +57,7 @@ void MaskedEdit::SetNegative(bool negative) {
 void MaskedEdit::keyPressEvent(QKeyEvent* event) {
   const QString typed = event->text();
   if (typed.size() == 1) emit keyTyped(typed.at(0));
-  // Backspace and Delete clear a digit back to its unfilled '0' rather than
-  // shifting the digits after it.
+  // The mask then takes the key: a digit overwrites, anything else is refused.
   QLineEdit::keyPressEvent(event);
 }
 

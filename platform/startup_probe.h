@@ -1,8 +1,8 @@
 #pragma once
 // Start-up measurement: when KVARTO_EXIT_AFTER_FIRST_PAINT is set in the
-// environment, the program prints the milliseconds from process start to the
-// first paint of `window` on stdout and quits. The start-up benchmark relies
-// on it; without the variable nothing happens.
+// environment, the program prints one line on stdout at the first paint of
+// `window` (or of any widget in it) and quits. The start-up benchmark times
+// the whole process up to that line; without the variable nothing happens.
 
 class QWidget;
 

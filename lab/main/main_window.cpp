@@ -223,8 +223,8 @@ void TForm1::ShowChartTabs(bool shown) {
 }
 
 void TForm1::Schetchik(QObject* sender) {
-  if (!sender) return;
-  if (sender->parent() && qobject_cast<QWidget*>(sender) && PageControl1->indexOf(static_cast<QWidget*>(sender)) >= 0) {
+  auto* page = qobject_cast<QWidget*>(sender);
+  if (page && PageControl1->indexOf(page) >= 0) {
     CountView(Counters, FirstViewPending, sender->objectName());
   } else if (qobject_cast<QPushButton*>(sender) && sender->objectName() == QLatin1String("Button1")) {
     ApplyTexts texts;

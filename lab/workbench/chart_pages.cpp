@@ -186,44 +186,38 @@ void ChartPages::Shown(int chart) {
 }
 
 void ChartPages::Fill(const FilterCoefficients& applied, ResponseBuffer& buffer) {
-  for (Curve& curve : curves_) {
-    curve.points.clear();
-    curve.pending = true;
-  }
-
   // Amplitude: no point where it is 0 or the marker −1; the line joins the
   // neighbours. The vertical axis starts at 0.
   ComputeAmplitude(applied, buffer);
-  Curve& amplitude = curves_[0];
+  Curve amplitude{.points = {}, .xHigh = kFrequencyPoints - 1, .xStep = 30, .yStep = 0.25, .pending = true};
   amplitude.points.reserve(kFrequencyPoints);
-  double high = 0;
   for (int i = 0; i < kFrequencyPoints; ++i)
     if (buffer[i] > 0) {
       amplitude.points.append(QPointF(i, buffer[i]));
-      high = std::max<double>(high, buffer[i]);
+      amplitude.yHigh = std::max<double>(amplitude.yHigh, buffer[i]);
     }
-  amplitude = {std::move(amplitude.points), 0, kFrequencyPoints - 1, 30, 0, high, 0.25, true};
+  curves_[0] = std::move(amplitude);
 
   ComputePhase(applied, buffer);
-  Curve& phase = curves_[1];
+  Curve phase{.points = {}, .xHigh = kFrequencyPoints - 1, .xStep = 30, .yLow = buffer[0], .yHigh = buffer[0], .yStep = 0.25,
+              .pending = true};
   phase.points.reserve(kFrequencyPoints);
-  double low = buffer[0];
-  high = buffer[0];
   for (int i = 0; i < kFrequencyPoints; ++i) {
     phase.points.append(QPointF(i, buffer[i]));
-    low = std::min<double>(low, buffer[i]);
-    high = std::max<double>(high, buffer[i]);
+    phase.yLow = std::min<double>(phase.yLow, buffer[i]);
+    phase.yHigh = std::max<double>(phase.yHigh, buffer[i]);
   }
-  phase = {std::move(phase.points), 0, kFrequencyPoints - 1, 30, low, high, 0.25, true};
+  curves_[1] = std::move(phase);
 
-  // Time responses as bars at n = 0 .. count − 1.
+  // Time responses as bars at n = 0 .. count − 1; bars stand on 0, so 0 is
+  // always in the vertical range.
   auto bars = [&buffer](int count) {
-    double lo = 0, hi = 0;  // bars stand on 0, so 0 is always in range
+    Curve curve{BarOutline(buffer, count), -0.5, std::max(count, 1) - 0.5, 1, 0, 0, 0.25, true};
     for (int n = 0; n < count; ++n) {
-      lo = std::min<double>(lo, buffer[n]);
-      hi = std::max<double>(hi, buffer[n]);
+      curve.yLow = std::min<double>(curve.yLow, buffer[n]);
+      curve.yHigh = std::max<double>(curve.yHigh, buffer[n]);
     }
-    return Curve{BarOutline(buffer, count), -0.5, std::max(count, 1) - 0.5, 1, lo, hi, 0.25, true};
+    return curve;
   };
   curves_[2] = bars(ComputeImpulse(applied, buffer));
   curves_[3] = bars(ComputeStep(applied, buffer));

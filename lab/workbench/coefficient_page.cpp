@@ -65,11 +65,10 @@ CoefficientPage::CoefficientPage(QWidget* page) {
   LabeledEdit9->Place(200, 329, 72, 21);
   LabeledEdit10 = new platform::LabeledEdit(GroupBox5, QStringLiteral("LabeledEdit10"), QStringLiteral("a2 = "));
   LabeledEdit10->Place(340, 329, 72, 21);
-  for (QWidget* w : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(Label3), static_cast<QWidget*>(Label4),
-                     static_cast<QWidget*>(Label5), static_cast<QWidget*>(Label6),
-                     static_cast<QWidget*>(LabeledEdit9), static_cast<QWidget*>(LabeledEdit9->EditLabel()),
-                     static_cast<QWidget*>(LabeledEdit10), static_cast<QWidget*>(LabeledEdit10->EditLabel())})
-    w->raise();
+  // The labels and read-outs stand over the drawing; the cross's box stays
+  // over the figure's.
+  PaintBox2->lower();
+  PaintBox1->lower();
 
   GroupBox4 = new QGroupBox(QStringLiteral("  Установка параметров :   b  "), page);
   GroupBox4->setObjectName(QStringLiteral("GroupBox4"));
