@@ -87,5 +87,28 @@ TEST(CountView, NothingIsCountedBeforeAnApply) {
   EXPECT_EQ(counters.AmplitudeViews, 0);
 }
 
+struct PercentCase {
+  WorkCounters counters;
+  int64_t percent;
+};
+
+class CompletionPercentTable : public ::testing::TestWithParam<PercentCase> {};
+
+TEST_P(CompletionPercentTable, GivesTenPerTwelveViewsTruncatedAndUnbounded) {
+  EXPECT_EQ(CompletionPercent(GetParam().counters), GetParam().percent);
+}
+
+// Counters: a-, b-combinations, then amplitude, phase, impulse, step views.
+INSTANTIATE_TEST_SUITE_P(
+    Table, CompletionPercentTable,
+    ::testing::Values(PercentCase{{0, 0, 0, 0, 0, 0}, 0}, PercentCase{{0, 0, 1, 0, 0, 0}, 0},
+                      PercentCase{{0, 0, 1, 1, 0, 0}, 1}, PercentCase{{0, 0, 3, 3, 3, 3}, 10},
+                      PercentCase{{0, 0, 31, 30, 30, 30}, 100}, PercentCase{{0, 0, 40, 40, 35, 35}, 125},
+                      // Combinations are not views.
+                      PercentCase{{50, 50, 0, 0, 0, 0}, 0},
+                      // Four full counters would wrap 32-bit arithmetic.
+                      PercentCase{{0, 0, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
+                                  int64_t{INT32_MAX} * 4 * 10 / 12}));
+
 }  // namespace
 }  // namespace lab

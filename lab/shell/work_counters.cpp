@@ -21,4 +21,10 @@ void CountView(WorkCounters& counters, FirstViewPending& pending, const QString&
   }
 }
 
+int64_t CompletionPercent(const WorkCounters& c) {
+  // Summed in 64 bits: the counters are 32-bit and nothing may wrap.
+  const int64_t views = int64_t{c.AmplitudeViews} + c.PhaseViews + c.ImpulseViews + c.StepViews;
+  return views * 10 / 12;
+}
+
 }  // namespace lab

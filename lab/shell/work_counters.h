@@ -35,4 +35,8 @@ void CountApply(WorkCounters& counters, const ApplyTexts& texts);
 // apply; any other page, or a page already counted, changes nothing.
 void CountView(WorkCounters& counters, FirstViewPending& pending, const QString& pageName);
 
+// The share of the work done, in percent: ten per twelve chart views,
+// truncated. It has no upper bound; 150 views make 125.
+int64_t CompletionPercent(const WorkCounters& counters);
+
 }  // namespace lab

@@ -1,0 +1,157 @@
+#include "lab/shell/report_window.h"
+
+#include "platform/labeled_edit.h"
+
+#include <QDate>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPalette>
+#include <QProxyStyle>
+#include <QPushButton>
+
+namespace lab {
+namespace {
+
+// The code field shows '#' for every character, whatever the desktop's style.
+class HashPasswordStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_LineEdit_PasswordCharacter) return '#';
+    if (hint == SH_LineEdit_PasswordMaskDelay) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect geometry) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(QString::fromLatin1(name));
+  edit->setGeometry(geometry);
+  edit->setFocusPolicy(Qt::NoFocus);
+  return edit;
+}
+
+QFrame* MakeBevel(QWidget* parent, const char* name, QRect geometry, QFrame::Shadow shadow) {
+  auto* bevel = new QFrame(parent);
+  bevel->setObjectName(QString::fromLatin1(name));
+  bevel->setFrameStyle(QFrame::Box | shadow);
+  bevel->setGeometry(geometry);
+  return bevel;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QPoint at) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QString::fromLatin1(name));
+  label->move(at);
+  label->adjustSize();
+  return label;
+}
+
+constexpr const char* kCounterCaptions[6] = {
+    "Сочетаний коэффициентов a :",          "Сочетаний коэффициентов b :",
+    "Амплитудно-частотных характеристик :", "Фазо-частотных характеристик :",
+    "Импульсных характеристик :",           "Переходных характеристик :",
+};
+
+}  // namespace
+
+TForm5::TForm5(QWidget* owner, const WorkCounters& counters, const RegistrationInfo& registration)
+    : QDialog(owner) {
+  setObjectName(QStringLiteral("TForm5"));
+  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setFixedSize(560, 336);
+  QPalette silver = palette();
+  silver.setColor(QPalette::Window, QColor(192, 192, 192));
+  setPalette(silver);
+
+  Bevel1 = MakeBevel(this, "Bevel1", QRect(8, 8, 544, 280), QFrame::Raised);
+  Bevel2 = MakeBevel(this, "Bevel2", QRect(12, 12, 536, 272), QFrame::Sunken);
+
+  Edit1 = MakeEdit(this, "Edit1", QRect(24, 26, 84, 21));
+  Edit2 = MakeEdit(this, "Edit2", QRect(116, 26, 64, 21));
+  Label2 = MakeLabel(this, "Label2", QStringLiteral("-"), QPoint(185, 29));
+  Edit3 = MakeEdit(this, "Edit3", QRect(194, 26, 64, 21));
+  LabeledEdit2 = new platform::LabeledEdit(this, QStringLiteral("LabeledEdit2"), QStringLiteral("Учебная группа :"));
+  LabeledEdit2->Place(436, 26, 100, 21);
+  LabeledEdit1 = new platform::LabeledEdit(this, QStringLiteral("LabeledEdit1"), QStringLiteral("Фамилии:"));
+  LabeledEdit1->Place(76, 58, 460, 21);
+
+  GroupBox1 = new QGroupBox(QStringLiteral("  Исследовано :  "), this);
+  GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+  GroupBox1->setGeometry(24, 90, 512, 128);
+  for (int i = 0; i < 6; ++i) {
+    // The two combination counters on the left, the four views on the right.
+    const bool left = i < 2;
+    auto* edit = new platform::LabeledEdit(GroupBox1, QStringLiteral("LabeledEdit%1").arg(i + 3),
+                                           QString::fromUtf8(kCounterCaptions[i]));
+    edit->Place(left ? 180 : 456, left ? 34 + 28 * i : 22 + 25 * (i - 2), 44, 21);
+    counters_[i] = edit;
+  }
+
+  LabeledEdit10 = new platform::LabeledEdit(this, QStringLiteral("LabeledEdit10"),
+                                            QStringLiteral("Задание выполнено на "));
+  LabeledEdit10->Place(156, 238, 44, 21);
+  Label1 = MakeLabel(this, "Label1", QStringLiteral("%"), QPoint(205, 241));
+  LabeledEdit9 = new platform::LabeledEdit(this, QStringLiteral("LabeledEdit9"), QStringLiteral("Результат теста : "));
+  LabeledEdit9->Place(376, 238, 160, 21);
+
+  Edit4 = new QLineEdit(this);
+  Edit4->setObjectName(QStringLiteral("Edit4"));
+  auto* hashes = new HashPasswordStyle;
+  hashes->setParent(Edit4);
+  Edit4->setStyle(hashes);
+  Edit4->setEchoMode(QLineEdit::Password);
+  Edit4->setGeometry(0, 137, 80, 21);
+  connect(Edit4, &QLineEdit::textChanged, this, &TForm5::Edit4Change);
+
+  Button1 = new QPushButton(QStringLiteral("Завершить выполнение"), this);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  Button1->setGeometry(200, 300, 170, 25);
+  Button1->setAutoDefault(false);
+  connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+  Button2 = new QPushButton(QStringLiteral("Продолжить выполнение"), this);
+  Button2->setObjectName(QStringLiteral("Button2"));
+  Button2->setGeometry(378, 300, 170, 25);
+  Button2->setAutoDefault(false);
+  connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+
+  FormCreate(counters, registration);
+}
+
+void TForm5::FormCreate(const WorkCounters& counters, const RegistrationInfo& registration) {
+  Edit1->setText(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+  Edit2->setText(registration.StartTime);
+  Edit3->setText(LongTimeText());
+  LabeledEdit1->setText(registration.BrigadeNames);
+  LabeledEdit2->setText(registration.GroupNumber);
+  const int32_t values[6] = {counters.ACombinations, counters.BCombinations, counters.AmplitudeViews,
+                             counters.PhaseViews,    counters.ImpulseViews,  counters.StepViews};
+  for (int i = 0; i < 6; ++i) counters_[i]->setText(QString::number(values[i]));
+  LabeledEdit10->setText(QString::number(CompletionPercent(counters)));
+  LabeledEdit9->setText(QStringLiteral(" см. в разделе \"Тест\""));
+  ShowReport(false);
+  Edit4->move(Bevel2->width() / 2 - Edit4->width() / 2, Edit4->y());
+  setWindowTitle(QStringLiteral("  ВНИМАНИЕ! Для просмотра отчета введите код доступа"));
+}
+
+void TForm5::ShowReport(bool value) {
+  QWidget* const tally[] = {Edit1, Edit2, Edit3, Label1, Label2, LabeledEdit1, LabeledEdit2,
+                            LabeledEdit9, LabeledEdit10, GroupBox1};
+  for (QWidget* w : tally) w->setVisible(value);
+  Button1->setEnabled(value);
+  Button2->setEnabled(value);
+  Edit4->setFocusPolicy(value ? Qt::NoFocus : Qt::StrongFocus);
+  Edit4->setVisible(!value);
+  if (!value) Edit4->setFocus();
+}
+
+void TForm5::Edit4Change() {
+  if (Edit4->text() != QLatin1String(kReportCode)) return;
+  ShowReport(true);
+  setWindowTitle(QStringLiteral("Отчет"));
+}
+
+}  // namespace lab
