@@ -28,6 +28,10 @@ void PageControl::SetTabVisible(int index, bool visible) {
   passing_ = true;  // the tab bar may move the selection itself
   setTabVisible(index, visible);
   passing_ = false;
+  // With every tab hidden no page is left on display.
+  bool anyVisible = false;
+  for (int i = 0; i < count(); ++i) anyVisible = anyVisible || isTabVisible(i);
+  if (QWidget* page = currentWidget()) page->setVisible(anyVisible);
 }
 
 bool PageControl::SetActivePage(int index) {

@@ -3,6 +3,7 @@
 // when the tab of the page on display is hidden, the display passes on to the
 // next page whose tab is still visible (after the last page, to the first
 // visible one), and pages reached that way raise nothing: nobody chose them.
+// Once every tab is hidden no page is shown at all.
 
 #include <QTabWidget>
 

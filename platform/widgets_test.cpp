@@ -173,6 +173,15 @@ TEST_F(PageControlTest, PassesToTheNextVisiblePageAfterTheHiddenOne) {
   EXPECT_EQ(control.currentIndex(), 3);
 }
 
+TEST_F(PageControlTest, ShowsNoPageOnceEveryTabIsHidden) {
+  control.show();
+  control.SetActivePage(3);
+  shown.clear();
+  for (int i = 0; i < 5; ++i) control.SetTabVisible(i, false);
+  for (QWidget* page : pages) EXPECT_FALSE(page->isVisible());
+  EXPECT_TRUE(shown.empty());
+}
+
 // --- Labelled edit -------------------------------------------------------
 
 TEST(LabeledEdit, ItsLabelIsNamedAfterItAndHidesWithIt) {
