@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -380,19 +381,112 @@ TEST_F(RtfFileTest, NamesMissingPermissionWhenTheFileIsLocked) {
   EXPECT_EQ(Message(path), " >> Файл locked.rtf не удалось прочитать: нет прав на чтение файла ");
 }
 
-TEST(RtfReader, ConvertsTheKitsHelpDocument) {
-  const QString path = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../kit/prog14_1.rtf");
-  if (!QFileInfo::exists(path)) GTEST_SKIP() << "the kit has no help document yet";
-  QTextDocument document;
-  QString message;
-  ASSERT_TRUE(LoadRtfFile(path, document, &message)) << message.toStdString();
-  const QString text = document.toPlainText();
+// The help document that ships in the kit, read as the help window reads it.
+class KitHelpDocumentTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    const QString path = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../kit/prog14_1.rtf");
+    ASSERT_TRUE(QFileInfo::exists(path)) << "the kit ships without its help document";
+    QString message;
+    ASSERT_TRUE(LoadRtfFile(path, document_, &message)) << message.toStdString();
+  }
+
+  // The first paragraph whose text starts with `start`; invalid when none does.
+  QTextBlock BlockStartingWith(const QString& start) const {
+    for (QTextBlock block = document_.begin(); block.isValid(); block = block.next()) {
+      if (block.text().startsWith(start)) return block;
+    }
+    return {};
+  }
+
+  // The format of the paragraph's first character.
+  static QTextCharFormat FirstCharFormat(const QTextBlock& block) {
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + 1);
+    return cursor.charFormat();
+  }
+
+  QTextDocument document_;
+};
+
+TEST_F(KitHelpDocumentTest, ConvertsToWordsWithoutMarkup) {
+  const QString text = document_.toPlainText();
   EXPECT_GT(text.size(), 200);
-  // Words of the help text, not the markup around them.
   EXPECT_FALSE(text.contains("\\par")) << "control words leaked";
   EXPECT_FALSE(text.contains("fonttbl"));
   EXPECT_FALSE(text.contains(QChar::ReplacementCharacter));
+  // Characters outside Windows-1251 come as \uN followed by a fallback the reader drops.
+  EXPECT_TRUE(text.contains(u'\u2212')) << "no minus signs";
+  for (const char16_t c : {u'\u2212', u'\u2248', u'\u00b2', u'\u2192'}) {
+    EXPECT_FALSE(text.contains(QString(QChar(c)) + u'?')) << "the fallback of U+" << std::hex << int{c} << " leaked";
+  }
   EXPECT_TRUE(text.contains(QRegularExpression("[А-Яа-я]{4}"))) << "no Cyrillic words";
+}
+
+TEST_F(KitHelpDocumentTest, NamesTheProgramsOwnTexts) {
+  const QString text = document_.toPlainText();
+  for (const char* words : {"Число студентов в бригаде:", "Продолжить", "Отмена", "Неустойчивый режим!",
+                            "Применить новые параметры и построить графики", "Импульсная хар-ка",
+                            "Переходная хар-ка", "Справка HTML", "О программе...", "Завершить выполнение",
+                            "Продолжить выполнение", "Начать тест", "Зачёт", "Незачёт"}) {
+    EXPECT_TRUE(text.contains(QString::fromUtf8(words))) << words;
+  }
+}
+
+TEST_F(KitHelpDocumentTest, KeepsTheReportsAccessCodeToTheTeacher) {
+  EXPECT_FALSE(document_.toPlainText().contains("9163"));
+}
+
+TEST_F(KitHelpDocumentTest, SetsTheTitleAndHeadingsInLargerBoldType) {
+  const QTextBlock body = BlockStartingWith(QStringLiteral("Программа KvartoWXP"));
+  ASSERT_TRUE(body.isValid());
+  const double bodySize = FirstCharFormat(body).fontPointSize();
+  EXPECT_EQ(FirstCharFormat(body).fontWeight(), QFont::Normal);
+
+  const QTextBlock title = document_.begin();
+  EXPECT_EQ(title.text(), "О работе с программой KvartoWXP");
+  EXPECT_EQ(title.blockFormat().alignment(), Qt::AlignHCenter);
+  EXPECT_EQ(FirstCharFormat(title).fontWeight(), QFont::Bold);
+  EXPECT_GT(FirstCharFormat(title).fontPointSize(), bodySize);
+
+  for (const char* heading : {"1. Регистрация бригады", "3. Выбор коэффициентов a1 и a2", "8. Отчет",
+                              "9. Порядок тестирования"}) {
+    const QTextBlock block = BlockStartingWith(QString::fromUtf8(heading));
+    ASSERT_TRUE(block.isValid()) << heading;
+    EXPECT_EQ(block.text(), QString::fromUtf8(heading)) << "a heading is a paragraph of its own";
+    EXPECT_EQ(FirstCharFormat(block).fontWeight(), QFont::Bold) << heading;
+    EXPECT_GT(FirstCharFormat(block).fontPointSize(), bodySize) << heading;
+  }
+}
+
+TEST_F(KitHelpDocumentTest, HangsListMarksInTheLeftMargin) {
+  int bullets = 0;
+  int numbers = 0;
+  for (QTextBlock block = document_.begin(); block.isValid(); block = block.next()) {
+    const QString text = block.text();
+    const bool bullet = text.startsWith(u"\u2022\t");
+    const bool number = text.contains(QRegularExpression("^[0-9]+\\.\t"));
+    if (!bullet && !number) continue;
+    bullets += bullet;
+    numbers += number;
+    // The mark sits left of the text, and wrapped lines line up with the text.
+    EXPECT_GT(block.blockFormat().leftMargin(), 0) << text.toStdString();
+    EXPECT_LT(block.blockFormat().textIndent(), 0) << text.toStdString();
+  }
+  EXPECT_GE(bullets, 10);
+  EXPECT_GE(numbers, 10);
+}
+
+TEST_F(KitHelpDocumentTest, PrintsKeyNamesInBoldAndTheWarningInRed) {
+  const QTextBlock keys = BlockStartingWith(QStringLiteral("F4\t"));
+  ASSERT_TRUE(keys.isValid());
+  EXPECT_EQ(FirstCharFormat(keys).fontWeight(), QFont::Bold);
+
+  const QString text = document_.toPlainText();
+  const int warning = text.indexOf(QStringLiteral("Неустойчивый режим!"));
+  ASSERT_GE(warning, 0);
+  EXPECT_EQ(FormatAt(document_, warning).foreground().color().red(), 204);
+  EXPECT_EQ(FormatAt(document_, warning).fontWeight(), QFont::Bold);
 }
 
 }  // namespace
