@@ -81,25 +81,56 @@ void Canvas::Polyline(const std::vector<QPoint>& points) {
   position_ = points.back();
 }
 
+namespace {
+
+// The first and last pixel of a pen `width` wide centred on pixel `at`; even
+// widths lean to the top left, as the wide lines do.
+int PenFirst(int at, int width) { return at - width / 2; }
+int PenLast(int at, int width) { return at - width / 2 + width - 1; }
+
+}  // namespace
+
 void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
-  QRect rect = QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)).normalized();
+  // The pixels the thin outline runs on; a wide pen is centred on them.
+  const QRect rect = QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)).normalized();
+  const QRect outer(QPoint(PenFirst(rect.left(), penWidth_), PenFirst(rect.top(), penWidth_)),
+                    QPoint(PenLast(rect.right(), penWidth_), PenLast(rect.bottom(), penWidth_)));
+  const QRect inner(QPoint(PenLast(rect.left(), penWidth_) + 1, PenLast(rect.top(), penWidth_) + 1),
+                    QPoint(PenFirst(rect.right(), penWidth_) - 1, PenFirst(rect.bottom(), penWidth_) - 1));
   QPainter painter(image_);
   PreparePainter(painter, false, true);
   painter.drawRect(rect);
-  painter.setBrush(Qt::NoBrush);
-  QPen pen(penColor_, penWidth_, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
-  painter.setPen(pen);
-  // A wide pen stays inside the rectangle, as the shapes are measured.
-  const qreal inset = (penWidth_ - 1) / 2.0;
-  painter.drawRect(QRectF(rect).adjusted(inset, inset, -inset, -inset));
-  Touched(rect.adjusted(-1, -1, 1, 1));
+  // The outline as a filled frame, so every width lands on whole pixels.
+  QPainterPath frame;
+  frame.setFillRule(Qt::OddEvenFill);
+  frame.addRect(outer);
+  if (inner.isValid()) frame.addRect(inner);
+  painter.fillPath(frame, penColor_);
+  Touched(outer);
 }
 
 void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
   QRect rect = QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)).normalized();
+  if (penWidth_ == 1) {
+    QPainter painter(image_);
+    PreparePainter(painter, true, true);
+    painter.drawEllipse(rect);
+    Touched(rect.adjusted(-1, -1, 1, 1));
+    return;
+  }
+  // A wide pen is a band centred on the thin outline, which runs through
+  // the centres of the rectangle's edge pixels. Where the band is wider than
+  // the ellipse it leaves no hole: a tiny ellipse becomes a filled dot.
+  const QPointF centre((rect.left() + rect.right() + 1) / 2.0, (rect.top() + rect.bottom() + 1) / 2.0);
+  const qreal rx = (rect.width() - 1) / 2.0, ry = (rect.height() - 1) / 2.0, half = penWidth_ / 2.0;
   QPainter painter(image_);
-  PreparePainter(painter, true, true);
-  painter.drawEllipse(rect);
+  PreparePainter(painter, false, true);
+  if (rx > half && ry > half) painter.drawEllipse(centre, rx - half, ry - half);
+  QPainterPath band;
+  band.setFillRule(Qt::OddEvenFill);
+  band.addEllipse(centre, rx + half, ry + half);
+  if (rx > half && ry > half) band.addEllipse(centre, rx - half, ry - half);
+  painter.fillPath(band, penColor_);
   Touched(rect.adjusted(-penWidth_, -penWidth_, penWidth_, penWidth_));
 }
 

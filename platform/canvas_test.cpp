@@ -4,7 +4,10 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <initializer_list>
 #include <set>
+#include <string>
 #include <utility>
 
 namespace platform {
@@ -115,6 +118,98 @@ TEST(CanvasText, PaintsAnOpaqueBoxFromTheTopLeftCorner) {
   EXPECT_EQ(image.pixel(4, 6), qRgb(0, 255, 0));
   EXPECT_EQ(image.pixel(3, 6), kWhite);
   EXPECT_EQ(image.pixel(4, 5), kWhite);
+}
+
+const QRgb kPen = qRgb(0, 0, 255);
+const QRgb kBrush = qRgb(255, 251, 240);
+
+// The colours along one row of the image, from x = 0, as a string: '.' the
+// background, 'P' the pen, 'b' the brush.
+std::string Row(const QImage& image, int y) {
+  std::string row;
+  for (int x = 0; x < image.width(); ++x) {
+    const QRgb p = image.pixel(x, y);
+    row += p == kPen ? 'P' : p == kBrush ? 'b' : p == kWhite ? '.' : '?';
+  }
+  return row;
+}
+
+std::string Runs(std::initializer_list<std::pair<char, int>> runs) {
+  std::string row;
+  for (const auto& [c, n] : runs) row.append(static_cast<size_t>(n), c);
+  return row;
+}
+
+Canvas WidePen(QImage* image, int width) {
+  Canvas canvas(image, QPoint(0, 0));
+  canvas.SetPenColor(QColor(kPen));
+  canvas.SetBrushColor(QColor(kBrush));
+  canvas.SetPenWidth(width);
+  return canvas;
+}
+
+struct RectangleCase {
+  int width;
+  std::string middleRow;  // row y = 30 of Rectangle(20, 20, 40, 40) in a 60-pixel image
+};
+
+class CanvasRectangleOutline : public ::testing::TestWithParam<RectangleCase> {};
+
+// The thin outline runs on pixels 20 and 39 (the right edge left out); a
+// wide pen is centred on them, the brush fills what the pen leaves inside.
+TEST_P(CanvasRectangleOutline, CentresItsPenOnTheThinOutline) {
+  QImage image(60, 60, QImage::Format_RGB32);
+  image.fill(kWhite);
+  Canvas canvas = WidePen(&image, GetParam().width);
+  canvas.Rectangle(20, 20, 40, 40);
+  EXPECT_EQ(Row(image, 30), GetParam().middleRow);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PenWidths, CanvasRectangleOutline,
+    ::testing::Values(RectangleCase{1, Runs({{'.', 20}, {'P', 1}, {'b', 18}, {'P', 1}, {'.', 20}})},
+                      RectangleCase{3, Runs({{'.', 19}, {'P', 3}, {'b', 16}, {'P', 3}, {'.', 19}})},
+                      RectangleCase{10, Runs({{'.', 15}, {'P', 10}, {'b', 9}, {'P', 10}, {'.', 16}})}));
+
+TEST(CanvasRectangle, WithAThinPenLeavesOutTheRightAndBottomEdges) {
+  QImage image(60, 60, QImage::Format_RGB32);
+  image.fill(kWhite);
+  Canvas canvas = WidePen(&image, 1);
+  canvas.Rectangle(20, 20, 40, 40);
+  EXPECT_EQ(Row(image, 20), Runs({{'.', 20}, {'P', 20}, {'.', 20}}));
+  EXPECT_EQ(Row(image, 39), Runs({{'.', 20}, {'P', 20}, {'.', 20}}));
+  EXPECT_EQ(Row(image, 40), std::string(60, '.'));
+}
+
+TEST(CanvasEllipse, AWidePenIsCentredOnTheThinOutline) {
+  QImage image(100, 100, QImage::Format_RGB32);
+  image.fill(kWhite);
+  Canvas canvas = WidePen(&image, 3);
+  // Outline pixels 10 and 89, the pen one pixel either side of them.
+  canvas.Ellipse(10, 10, 90, 90);
+  EXPECT_EQ(Row(image, 50), Runs({{'.', 9}, {'P', 3}, {'b', 76}, {'P', 3}, {'.', 9}}));
+}
+
+// A small marker drawn as an ellipse round one pixel with a pen far wider
+// than the ellipse must come out solid, not as a ring with a hole.
+TEST(CanvasEllipse, AWidePenRoundATinyEllipseGivesAFilledDot) {
+  QImage image(100, 100, QImage::Format_RGB32);
+  image.fill(kWhite);
+  Canvas canvas = WidePen(&image, 10);
+  canvas.Ellipse(51, 51, 49, 49);
+  const auto drawn = PixelsNot(image, kWhite);
+  int left = 100, right = -1, top = 100, bottom = -1;
+  for (const auto& [x, y] : drawn) {
+    EXPECT_EQ(image.pixel(x, y), kPen) << x << "," << y;
+    left = std::min(left, x), right = std::max(right, x);
+    top = std::min(top, y), bottom = std::max(bottom, y);
+  }
+  EXPECT_EQ(right - left + 1, 10);
+  EXPECT_EQ(bottom - top + 1, 10);
+  // Solid: every pixel within four of the middle is the pen's.
+  for (int y = 46; y <= 53; ++y)
+    for (int x = 46; x <= 53; ++x)
+      if ((x - 49.5) * (x - 49.5) + (y - 49.5) * (y - 49.5) <= 16) EXPECT_EQ(image.pixel(x, y), kPen) << x << "," << y;
 }
 
 TEST(CanvasArc, RunsCounterClockwiseBetweenTheRays) {
