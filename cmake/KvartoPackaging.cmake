@@ -1,0 +1,71 @@
+# The Debian package `kvarto`: the kit folder as /opt/kvarto, one menu entry
+# and icon per program. Install paths are relative to the filesystem root, so
+# `cmake --install <build> --prefix <stage>` gives the package's tree.
+#
+# Included after KvartoKit.cmake: what ships is the assembled kit folder, the
+# programs and the source kit/ in one, with nothing listed by name.
+
+set(KVARTO_INSTALL_DIR opt/kvarto)
+set(packaging_dir "${PROJECT_SOURCE_DIR}/packaging")
+
+# USE_SOURCE_PERMISSIONS keeps the programs executable and the documents not.
+install(DIRECTORY "${KVARTO_KIT_DIR}/" DESTINATION ${KVARTO_INSTALL_DIR} USE_SOURCE_PERMISSIONS)
+# The kit folder keeps the programs' symbols for profiling; the package
+# strips them as install(TARGETS) would (cpack asks for it, as does
+# `cmake --install --strip`).
+if(CMAKE_STRIP)
+  foreach(program IN LISTS KVARTO_KIT_PROGRAMS)
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND [==[${CMAKE_STRIP}]==]
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${KVARTO_INSTALL_DIR}/${program}\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
+  endforeach()
+endif()
+# The entries start the programs in /opt/kvarto: they find their documents and
+# "База тестов/" relative to the current folder.
+install(FILES "${packaging_dir}/kvarto-lab.desktop" "${packaging_dir}/kvarto-tests.desktop"
+  DESTINATION usr/share/applications)
+install(FILES "${packaging_dir}/kvarto-lab.svg" "${packaging_dir}/kvarto-tests.svg"
+  DESTINATION usr/share/icons/hicolor/scalable/apps)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kvarto)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Кафедра ОЛМ")
+set(CPACK_PACKAGE_CONTACT "Кафедра ОЛМ <lab@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+  "teaching and testing kit on first- and second-order digital filters")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Laboratory exercise «Анализ и эмпирический синтез ЦФ 1 и 2 порядка»: the lab
+program KvartoWXP, the test program KvartoTests, their documents and the test
+base, installed together in /opt/kvarto.")
+set(CPACK_PACKAGING_INSTALL_PREFIX "/")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Shared libraries are found by dpkg-shlibdeps; the fonts the windows are
+# laid out with are loaded at run time and have to be named.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+# Documents are opened through the desktop's default handler.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+include(CPack)
+
+# Packaging a sanitized build means nothing, and the start under Xvfb would
+# only measure the sanitizers.
+if(TARGET KvartoWXP AND TARGET KvartoTests AND NOT KVARTO_SANITIZE)
+  add_test(NAME Package.DebianPackageHoldsTheKitAndStarts
+    COMMAND bash "${packaging_dir}/check_package.sh"
+            "${CMAKE_CPACK_COMMAND}" "${CMAKE_BINARY_DIR}" "${KVARTO_KIT_SOURCE}")
+  # Other tests start Xvfb too; xvfb-run -a picks its display racily.
+  set_tests_properties(Package.DebianPackageHoldsTheKitAndStarts PROPERTIES
+    LABELS package RESOURCE_LOCK xvfb SKIP_RETURN_CODE 77 TIMEOUT 300)
+endif()
+
+add_test(NAME Package.DesktopEntriesAreValid
+  COMMAND bash "${packaging_dir}/check_package.sh" --desktop-only
+          "${packaging_dir}/kvarto-lab.desktop" "${packaging_dir}/kvarto-tests.desktop")
+set_tests_properties(Package.DesktopEntriesAreValid PROPERTIES
+  LABELS package SKIP_RETURN_CODE 77)
