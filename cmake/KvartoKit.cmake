@@ -91,3 +91,8 @@ add_custom_target(kit ALL
 if(KVARTO_KIT_PROGRAMS)
   add_dependencies(kit ${KVARTO_KIT_PROGRAMS})
 endif()
+
+add_test(NAME Kit.CopyFollowsTheSourceKit
+  COMMAND bash "${PROJECT_SOURCE_DIR}/packaging/kit_mirror_test.sh"
+          "${CMAKE_COMMAND}" "${CMAKE_CURRENT_LIST_FILE}")
+set_tests_properties(Kit.CopyFollowsTheSourceKit PROPERTIES LABELS package)
