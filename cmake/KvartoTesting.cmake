@@ -1,11 +1,14 @@
 include(GoogleTest)
 
-# kvarto_add_test(<name> [WIDGETS] SOURCES <files...> LIBRARIES <targets...>)
+# kvarto_add_test(<name> [WIDGETS] [XVFB] SOURCES <files...> LIBRARIES <targets...>)
 # One GoogleTest binary per library; every test case becomes its own ctest
 # entry, discovered when ctest runs so a build never has to execute tests.
 # WIDGETS gives the binary a main that creates the QApplication windows need.
+# XVFB runs the binary (listing included) under a virtual X server of its own
+# on Qt's xcb platform, for tests that need a real display: other processes'
+# windows, X properties. Such entries carry the label "xvfb".
 function(kvarto_add_test name)
-  cmake_parse_arguments(ARG "WIDGETS" "" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS;XVFB" "" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_WIDGETS)
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} kvarto_widgets_test_main)
@@ -13,11 +16,27 @@ function(kvarto_add_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest_main)
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set(discovery_timeout 5)
+  if(ARG_XVFB)
+    # gtest_discover_tests puts a target's emulator in front of the binary,
+    # both to list the cases and to run each one. xvfb-run is looked up on
+    # PATH when the tests run, so a build configured before the test
+    # packages were installed still finds it.
+    set_target_properties(${name} PROPERTIES
+      CROSSCOMPILING_EMULATOR "xvfb-run;-a;-s;-screen 0 1280x1024x24")
+    # xvfb-run -a picks the first display number without a lock file, so two
+    # servers started at once can pick the same one; this xvfb-run retries
+    # then, older ones fail. One server at a time within a ctest run.
+    set(properties ENVIRONMENT "QT_QPA_PLATFORM=xcb" RESOURCE_LOCK xvfb LABELS xvfb)
+    set(discovery_timeout 60)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT ${discovery_timeout}
     NO_PRETTY_VALUES
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ${properties})
 endfunction()
 
 # kvarto_add_fuzzer(<name> SOURCES <files...> LIBRARIES <targets...>

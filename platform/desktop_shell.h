@@ -1,0 +1,31 @@
+#pragma once
+// Starting a program and opening a document by a file name relative to the
+// current folder, as a desktop shell does, routed through a hook that tests
+// can replace so no window test ever spawns a process.
+
+#include <QString>
+
+#include <functional>
+
+namespace platform {
+
+enum class ShellVerb { StartProgram, OpenDocument };
+
+// Starts the program without arguments and without waiting for it; nothing of
+// it is kept. The programs name their executables with a ".exe" suffix, which
+// is dropped here (any case) because Linux executables carry none. True if
+// the process started.
+bool StartProgram(const QString& file);
+// Opens the document with the desktop's default handler for its type. False
+// if the file is missing or no handler could be started.
+bool OpenDocument(const QString& file);
+
+// Receives the verb and the resolved absolute path instead of the real shell,
+// and answers for it. An empty hook restores the real shell.
+using ShellHook = std::function<bool(ShellVerb verb, const QString& path)>;
+void SetShellHook(ShellHook hook);
+
+// The absolute path StartProgram would start for the name, ".exe" handled.
+QString ResolveProgram(const QString& file);
+
+}  // namespace platform

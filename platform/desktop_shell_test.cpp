@@ -1,0 +1,219 @@
+#include "platform/desktop_shell.h"
+#include "platform/test_printers.h"
+#include "platform/top_level_windows.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// Each test works in an empty folder of its own as the current folder, and
+// leaves the real shell in place.
+class InTempFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.isValid());
+    previous_ = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder_.path()));
+  }
+  void TearDown() override {
+    SetShellHook({});
+    QDir::setCurrent(previous_);
+  }
+
+  QString Path(const QString& name) const { return QDir(folder_.path()).absoluteFilePath(name); }
+
+  void Put(const QString& name, const QByteArray& content = {}, bool executable = false) {
+    QFileInfo info(Path(name));
+    ASSERT_TRUE(QDir().mkpath(info.absolutePath()));
+    QFile file(info.absoluteFilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    if (executable) {
+      ASSERT_TRUE(file.setPermissions(file.permissions() | QFile::ExeOwner));
+    }
+  }
+
+  QTemporaryDir folder_;
+  QString previous_;
+};
+
+// Polls a condition while events run; false if it never holds.
+template <typename Condition>
+bool Eventually(Condition condition) {
+  for (int i = 0; i < 100 && !condition(); ++i) QTest::qWait(100);
+  return condition();
+}
+
+// --- Which file a program name means --------------------------------------
+
+struct ProgramCase {
+  const char* asked;
+  std::vector<const char*> present;
+  const char* started;  // relative to the current folder
+};
+
+class ProgramName : public InTempFolder, public ::testing::WithParamInterface<ProgramCase> {};
+
+TEST_P(ProgramName, ResolvesToTheFileThatWillBeStarted) {
+  const ProgramCase& c = GetParam();
+  for (const char* name : c.present) Put(QString::fromUtf8(name));
+  EXPECT_EQ(ResolveProgram(QString::fromUtf8(c.asked)), Path(QString::fromUtf8(c.started)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ProgramName,
+    ::testing::Values(ProgramCase{"KvartoTests.exe", {"KvartoTests"}, "KvartoTests"},
+                      ProgramCase{"KvartoTests.exe", {}, "KvartoTests"},
+                      ProgramCase{"KvartoTests.EXE", {"KvartoTests"}, "KvartoTests"},
+                      ProgramCase{"KvartoTests.Exe", {"KvartoTests", "KvartoTests.Exe"}, "KvartoTests"},
+                      ProgramCase{"probe.exe", {"probe.exe"}, "probe.exe"},
+                      ProgramCase{"tools/probe.exe", {"tools/probe"}, "tools/probe"},
+                      ProgramCase{"KvartoTests", {"KvartoTests"}, "KvartoTests"},
+                      ProgramCase{"setup.exe.txt", {}, "setup.exe.txt"},
+                      ProgramCase{".exe", {}, ".exe"}));
+
+// --- The hook ----------------------------------------------------------------
+
+using ShellCall = std::pair<ShellVerb, QString>;
+
+struct HookCase {
+  ShellVerb verb;
+  const char* asked;
+  const char* path;  // relative to the current folder
+};
+
+class ShellHookCalls : public InTempFolder, public ::testing::WithParamInterface<HookCase> {};
+
+TEST_P(ShellHookCalls, ReceiveTheVerbAndTheAbsolutePathAndAnswerForTheShell) {
+  const HookCase& c = GetParam();
+  std::vector<ShellCall> calls;
+  SetShellHook([&calls](ShellVerb verb, const QString& path) {
+    calls.emplace_back(verb, path);
+    return false;
+  });
+  const QString asked = QString::fromUtf8(c.asked);
+  const bool answer = c.verb == ShellVerb::StartProgram ? StartProgram(asked) : OpenDocument(asked);
+  EXPECT_FALSE(answer);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].first, c.verb);
+  EXPECT_EQ(calls[0].second, Path(QString::fromUtf8(c.path)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ShellHookCalls,
+    ::testing::Values(HookCase{ShellVerb::StartProgram, "KvartoTests.exe", "KvartoTests"},
+                      HookCase{ShellVerb::OpenDocument, "DF14_Zad.htm", "DF14_Zad.htm"},
+                      HookCase{ShellVerb::OpenDocument, "МЕТОДИЧЕСКИЕ УКАЗАНИЯ.htm", "МЕТОДИЧЕСКИЕ УКАЗАНИЯ.htm"}));
+
+TEST_F(InTempFolder, AHookThatSaysYesIsBelieved) {
+  SetShellHook([](ShellVerb, const QString&) { return true; });
+  EXPECT_TRUE(StartProgram(QStringLiteral("missing.exe")));
+  EXPECT_TRUE(OpenDocument(QStringLiteral("missing.htm")));
+}
+
+// --- The real shell ----------------------------------------------------------
+
+TEST_F(InTempFolder, StartsAScriptAskedForByItsWindowsNameAndDoesNotWaitForIt) {
+  // The script waits for a file the test writes after StartProgram returned:
+  // had the call waited for the script, it would never have come back.
+  Put(QStringLiteral("probe"),
+      "#!/bin/sh\n"
+      "while [ ! -e go ]; do sleep 0.05; done\n"
+      "pwd > ran\n",
+      true);
+  ASSERT_TRUE(StartProgram(QStringLiteral("probe.exe")));
+  Put(QStringLiteral("go"));
+  ASSERT_TRUE(Eventually([this] { return QFileInfo(Path(QStringLiteral("ran"))).size() > 0; }));
+  QFile ran(Path(QStringLiteral("ran")));
+  ASSERT_TRUE(ran.open(QIODevice::ReadOnly));
+  // The program runs in the current folder.
+  EXPECT_EQ(QFileInfo(QString::fromLocal8Bit(ran.readAll().trimmed())).canonicalFilePath(),
+            QFileInfo(folder_.path()).canonicalFilePath());
+}
+
+TEST_F(InTempFolder, AMissingProgramIsNotStarted) { EXPECT_FALSE(StartProgram(QStringLiteral("KvartoTests.exe"))); }
+
+TEST_F(InTempFolder, AFileThatMayNotBeExecutedIsNotStarted) {
+  Put(QStringLiteral("KvartoTests"), "#!/bin/sh\ntouch ran\n");
+  EXPECT_FALSE(StartProgram(QStringLiteral("KvartoTests.exe")));
+}
+
+TEST_F(InTempFolder, AMissingDocumentIsNotOpened) {
+  EXPECT_FALSE(OpenDocument(QStringLiteral("DF14_Zad.htm")));
+}
+
+TEST_F(InTempFolder, AnEmptyHookGivesTheRealShellBack) {
+  SetShellHook([](ShellVerb, const QString&) { return true; });
+  SetShellHook({});
+  EXPECT_FALSE(StartProgram(QStringLiteral("missing.exe")));
+}
+
+// --- Top-level windows without a display server to ask -------------------------
+// The offscreen platform lets no process see another's windows; this one's
+// own are still found, so window tests run anywhere.
+
+const QString kCaption = QStringLiteral(" Тесты по теме \"Анализ и эмпирический синтез цифровых фильтров\"");
+
+struct CaptionCase {
+  QString asked;
+  bool found;
+};
+
+class OwnWindowCaption : public ::testing::TestWithParam<CaptionCase> {};
+
+TEST_P(OwnWindowCaption, IsFoundOnlyWhenEqualToTheLetter) {
+  QWidget shown;
+  shown.setWindowTitle(kCaption);
+  shown.show();
+  EXPECT_EQ(TopLevelWindowExists(GetParam().asked), GetParam().found);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OwnWindowCaption,
+                         ::testing::Values(CaptionCase{kCaption, true}, CaptionCase{kCaption.mid(1), false},
+                                           CaptionCase{kCaption + QLatin1Char(' '), false},
+                                           CaptionCase{kCaption.toUpper(), false}, CaptionCase{QString(), false}));
+
+TEST(OwnWindows, AWindowNeverShownIsFoundToo) {
+  QWidget hidden;
+  hidden.setWindowTitle(kCaption);
+  EXPECT_TRUE(TopLevelWindowExists(kCaption));
+}
+
+TEST(OwnWindows, AWindowIsNoLongerFoundOnceDestroyed) {
+  auto window = std::make_unique<QWidget>();
+  window->setWindowTitle(kCaption);
+  window->show();
+  window.reset();
+  EXPECT_FALSE(TopLevelWindowExists(kCaption));
+}
+
+TEST(OwnWindows, AChildWidgetIsNoTopLevelWindow) {
+  QWidget parent;
+  auto* child = new QWidget(&parent);
+  child->setWindowTitle(kCaption);
+  parent.show();
+  EXPECT_FALSE(TopLevelWindowExists(kCaption));
+}
+
+TEST(OwnWindows, AReplacedFinderAnswersUntilEmptied) {
+  SetTopLevelWindowFinder([](const QString& caption) { return caption == kCaption; });
+  EXPECT_TRUE(TopLevelWindowExists(kCaption));
+  SetTopLevelWindowFinder({});
+  EXPECT_FALSE(TopLevelWindowExists(kCaption));
+}
+
+}  // namespace
+}  // namespace platform
