@@ -61,7 +61,7 @@ if(TARGET KvartoWXP AND TARGET KvartoTests AND NOT KVARTO_SANITIZE)
             "${CMAKE_CPACK_COMMAND}" "${CMAKE_BINARY_DIR}" "${KVARTO_KIT_SOURCE}")
   # Other tests start Xvfb too; xvfb-run -a picks its display racily.
   set_tests_properties(Package.DebianPackageHoldsTheKitAndStarts PROPERTIES
-    LABELS package RESOURCE_LOCK xvfb SKIP_RETURN_CODE 77 TIMEOUT 300)
+    LABELS "package;xvfb" RESOURCE_LOCK xvfb SKIP_RETURN_CODE 77 TIMEOUT 300)
 endif()
 
 add_test(NAME Package.DesktopEntriesAreValid
