@@ -198,8 +198,10 @@ bool ExistsInThisProcess(const QString& caption) {
 bool TopLevelWindowExists(const QString& caption) {
   if (Finder()) return Finder()(caption);
   if (caption.isEmpty() || !GuiApp()) return false;
-  if (QGuiApplication::platformName() == QLatin1String("xcb")) return ExistsOnX11(caption);
-  return ExistsInThisProcess(caption);
+  // This process's own windows first, so one that Qt has not yet made on the
+  // display counts the same on every platform.
+  if (ExistsInThisProcess(caption)) return true;
+  return QGuiApplication::platformName() == QLatin1String("xcb") && ExistsOnX11(caption);
 }
 
 void SetTopLevelWindowFinder(TopLevelWindowFinder finder) { Finder() = std::move(finder); }

@@ -15,7 +15,8 @@ namespace platform {
 // such a list, the client one level inside each frame; a caption is either
 // name, _NET_WM_NAME or WM_NAME. Elsewhere (offscreen, Wayland, where no
 // process may look at another's windows) only this process's own top-level
-// windows and widgets are seen. An empty caption finds nothing.
+// windows and widgets are seen; these count everywhere, even a widget never
+// shown. An empty caption finds nothing.
 // Goes through the replaceable finder below.
 bool TopLevelWindowExists(const QString& caption);
 
