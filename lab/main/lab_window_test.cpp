@@ -1,118 +1,11 @@
 // The lab program as a brigade meets it: start-up, registration, the plane,
 // apply, the chart pages and the counters, driven through the windows.
-#include "lab/main/main_window.h"
-#include "lab/main/startup.h"
-#include "lab/shell/registration.h"
-#include "platform/dialogs.h"
-#include "platform/masked_edit.h"
-#include "platform/numbers.h"
-#include "platform/page_control.h"
-#include "platform/paint_box.h"
-#include "platform/status_bar.h"
-#include "platform/test_printers.h"
-#include "platform/warning_beep.h"
-
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QComboBox>
-#include <QDialog>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QLineSeries>
-#include <QPushButton>
-#include <QTest>
-#include <QTextEdit>
-#include <QTimer>
-#include <QToolButton>
-
-#include <string>
-#include <vector>
+#include "lab/main/lab_program_fixture.h"
 
 namespace lab {
 namespace {
 
-QWidget* TopLevel(const char* name) {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->objectName() == QLatin1String(name)) return w;
-  return nullptr;
-}
-
-template <typename T = QWidget>
-T* Find(QWidget* window, const char* name) {
-  return window ? window->findChild<T*>(QString::fromLatin1(name)) : nullptr;
-}
-
-// Types any text, Cyrillic included, one key event per character.
-void Type(QWidget* widget, const QString& text) {
-  for (QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
-// Closes whichever modal dialog comes up next, once the event loop runs it.
-void CloseNextModal() {
-  QTimer::singleShot(0, [] {
-    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-  });
-}
-
-class LabProgram : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Registration() = RegistrationInfo{};
-    platform::SetWarningBeepSwitch([this] { ++beeps; });
-    platform::SetConfirmHook([this](QWidget*, const QString& question) {
-      questions.push_back(question);
-      return answer;
-    });
-    platform::SetErrorHook([this](QWidget*, const QString& message) { errors.push_back(message); });
-    StartKvartoWXP();
-    togin = TopLevel("Togin");
-    main = static_cast<TForm1*>(TopLevel("TForm1"));
-    ASSERT_NE(togin, nullptr);
-    ASSERT_NE(main, nullptr);
-  }
-
-  void TearDown() override {
-    platform::SetWarningBeepSwitch({});
-    platform::SetConfirmHook({});
-    platform::SetErrorHook({});
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (QString(w->metaObject()->className()).startsWith(QLatin1String("lab::"))) w->hide();
-  }
-
-  void ChooseCount(int n) {
-    auto* combo = Find<QComboBox>(togin, "ComboBox1");
-    combo->setCurrentIndex(n - 1);
-    emit combo->activated(n - 1);
-  }
-
-  void Register() {
-    ChooseCount(1);
-    Type(Find<QLineEdit>(togin, "Edit1"), QStringLiteral("Иванов"));
-    Type(Find<QLineEdit>(togin, "Edit4"), QStringLiteral("123"));
-    CloseNextModal();
-    Find<QToolButton>(togin, "SpeedButton1")->click();
-  }
-
-  QString Text(const char* name) { return Find<QLineEdit>(main, name)->text(); }
-  platform::MaskedEdit* Mask(const char* name) { return Find<platform::MaskedEdit>(main, name); }
-  platform::PageControl* Pages() { return Find<platform::PageControl>(main, "PageControl1"); }
-  bool ChartTabsVisible() {
-    for (int i = 1; i <= 4; ++i)
-      if (!Pages()->TabVisible(i)) return false;
-    return true;
-  }
-  void Key(int key) { QTest::keyClick(Find<QPushButton>(main, "Button1"), Qt::Key(key)); }
-  void Apply() { Find<QPushButton>(main, "Button1")->click(); }
-
-  QWidget* togin = nullptr;
-  TForm1* main = nullptr;
-  int beeps = 0;
-  bool answer = false;
-  std::vector<QString> questions;
-  std::vector<QString> errors;
-};
+using namespace lab::test_support;
 
 // --- Start-up ------------------------------------------------------------
 
@@ -131,7 +24,7 @@ TEST_F(LabProgram, CreatesItsFourWindowsInTheirFirstStates) {
   QWidget* help = TopLevel("TForm8");
   ASSERT_NE(help, nullptr);
   EXPECT_FALSE(help->isVisible());
-  EXPECT_EQ(main->size(), QSize(792, 525));
+  EXPECT_EQ(Find(main, "ClientArea")->size(), QSize(792, 525));
 }
 
 TEST_F(LabProgram, TheWorkbenchStartsWithTheCrossAtItsStartAndNoCharts) {

@@ -1,17 +1,26 @@
 #include "lab/main/main_window.h"
 
 #include "lab/model/rounding.h"
+#include "lab/shell/about_window.h"
+#include "lab/shell/help_window.h"
+#include "lab/shell/registration.h"
+#include "lab/shell/report_window.h"
+#include "lab/workbench/scheme_window.h"
+#include "platform/desktop_shell.h"
 #include "platform/dialogs.h"
 #include "platform/labeled_edit.h"
 #include "platform/numbers.h"
 #include "platform/page_control.h"
 #include "platform/status_bar.h"
+#include "platform/top_level_windows.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPalette>
 
 namespace lab {
@@ -20,6 +29,11 @@ namespace {
 constexpr int kClientWidth = 792;
 constexpr int kClientHeight = 525;
 constexpr int kStatusHeight = 19;
+
+// While a window with this caption is open the program refuses to exit:
+// the brigade's test is still running.
+const QString kTestsCaption =
+    QStringLiteral(" Тесты по теме \"Анализ и эмпирический синтез цифровых фильтров\"");
 
 QString FromStd(const std::string& text) { return QString::fromStdString(text); }
 
@@ -54,15 +68,25 @@ TForm1::TForm1(std::function<void()> endProgram) : endProgram_(std::move(endProg
   // A single fixed border without border icons: the program's own exit paths
   // are the only way out.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  setFixedSize(kClientWidth, kClientHeight);
   QPalette silver = palette();
   silver.setColor(QPalette::Window, QColor(192, 192, 192));
   setPalette(silver);
   setAutoFillBackground(true);
 
-  GroupBox1 = MakeGroup(this, "GroupBox1", QStringLiteral("  Коэффициенты  a  "), QRect(4, 4, 160, 96));
-  GroupBox2 = MakeGroup(this, "GroupBox2", QStringLiteral("  Коэффициенты  b  "), QRect(4, 104, 160, 112));
-  GroupBox3 = MakeGroup(this, "GroupBox3", QStringLiteral("  Полюсы  "), QRect(4, 220, 160, 282));
+  MainMenu1 = new QMenuBar(this);
+  MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+  CreateMenu();
+  const int menuHeight = MainMenu1->sizeHint().height();
+  MainMenu1->setGeometry(0, 0, kClientWidth, menuHeight);
+  setFixedSize(kClientWidth, menuHeight + kClientHeight);
+  // The client area lies under the menu; everything below is placed in it.
+  auto* client = new QWidget(this);
+  client->setObjectName(QStringLiteral("ClientArea"));
+  client->setGeometry(0, menuHeight, kClientWidth, kClientHeight);
+
+  GroupBox1 = MakeGroup(client, "GroupBox1", QStringLiteral("  Коэффициенты  a  "), QRect(4, 4, 160, 96));
+  GroupBox2 = MakeGroup(client, "GroupBox2", QStringLiteral("  Коэффициенты  b  "), QRect(4, 104, 160, 112));
+  GroupBox3 = MakeGroup(client, "GroupBox3", QStringLiteral("  Полюсы  "), QRect(4, 220, 160, 282));
   const char* captions[5] = {"a1 = ", "a2 = ", "b0 = ", "b1 = ", "b2 = "};
   for (int i = 0; i < 5; ++i) {
     QGroupBox* box = i < 2 ? GroupBox1 : GroupBox2;
@@ -84,7 +108,7 @@ TForm1::TForm1(std::function<void()> endProgram) : endProgram_(std::move(endProg
     summary_[i]->Place(10, 44 + 56 * (i - 5), 140, 21);
   }
 
-  PageControl1 = new platform::PageControl(this);
+  PageControl1 = new platform::PageControl(client);
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
   PageControl1->setGeometry(168, 2, kClientWidth - 170, kClientHeight - kStatusHeight - 4);
   // The pages, and with them the plane's paint boxes, have the button face.
@@ -100,7 +124,7 @@ TForm1::TForm1(std::function<void()> endProgram) : endProgram_(std::move(endProg
   const char* tabCaptions[4] = {"АЧХ", "ФЧХ", "Импульсная хар-ка", "Переходная хар-ка"};
   for (int i = 0; i < 4; ++i) PageControl1->addTab(charts_->Pages()[i], QString::fromUtf8(tabCaptions[i]));
 
-  StatusBar1 = new platform::StatusBar(this);
+  StatusBar1 = new platform::StatusBar(client);
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
   StatusBar1->setGeometry(0, kClientHeight - kStatusHeight, kClientWidth, kStatusHeight);
   QFont legend = StatusBar1->font();
@@ -139,6 +163,41 @@ TForm1::TForm1(std::function<void()> endProgram) : endProgram_(std::move(endProg
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::CreateMenu() {
+  auto item = [this](QWidget* owner, const char* name, const char* caption, QKeySequence shortcut,
+                     void (TForm1::*handler)()) {
+    auto* action = new QAction(QString::fromUtf8(caption), this);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(shortcut);
+    owner->addAction(action);
+    connect(action, &QAction::triggered, this, handler);
+    return action;
+  };
+  N10 = item(MainMenu1, "N10", "О работе с программой", Qt::Key_F2, &TForm1::N10Click);
+  N3 = item(MainMenu1, "N3", "Схема", {}, &TForm1::N3Click);
+  N4 = item(MainMenu1, "N4", "Лабораторное задание", {}, &TForm1::N4Click);
+  N2 = item(MainMenu1, "N2", "Тест", {}, &TForm1::N2Click);
+  C1 = item(MainMenu1, "C1", "Отчет", {}, &TForm1::C1Click);
+  QMenu* help = MainMenu1->addMenu(QStringLiteral("Справка"));
+  N5 = help->menuAction();
+  N5->setObjectName(QStringLiteral("N5"));
+  N7 = item(help, "N7", "Справка HTML", Qt::Key_F1, &TForm1::N7Click);
+  N9 = item(help, "N9", "О программе...", Qt::Key_F9, &TForm1::N9Click);
+  N6 = item(MainMenu1, "N6", "Выход", Qt::Key_F8, &TForm1::N6Click);
+  // The submenu's shortcuts work while it is closed.
+  addActions({N7, N9});
+}
+
+void TForm1::SetAuxiliaryWindows(TForm8* help, TFormAbout* about) {
+  help_ = help;
+  about_ = about;
+  if (about_) connect(about_, &TFormAbout::closed, this, [this] {
+    setEnabled(true);
+    activateWindow();
+    TabSheet3Show();
+  });
+}
 
 void TForm1::FormCreate() {
   Plane.FirstResize = true;
@@ -292,6 +351,66 @@ void TForm1::PaintBox2MouseDown(Qt::MouseButton button, int x, int y) {
   if (button != Qt::LeftButton) return;
   Plane.RequestCross(x, y);
   TabSheet3Show();
+}
+
+void TForm1::EnableWork(bool value) {
+  for (QAction* item : {N2, N3, N4, C1}) item->setEnabled(value);
+  PageControl1->SetTabVisible(0, value);
+  GroupBox1->setVisible(value);
+  GroupBox2->setVisible(value);
+  GroupBox3->setVisible(value);
+}
+
+void TForm1::N10Click() {
+  if (help_) help_->exec();
+  TabSheet3Show();
+}
+
+void TForm1::N3Click() {
+  // A fresh window each time; the closed one stays with this window until exit.
+  auto* scheme = new TForm4(this);
+  scheme->exec();
+  scheme->hide();
+  TabSheet3Show();
+}
+
+void TForm1::N4Click() { platform::OpenDocument(QStringLiteral("DF14_Zad.htm")); }
+
+void TForm1::N2Click() {
+  platform::StartProgram(QStringLiteral("KvartoTests.exe"));
+  TabSheet3Show();
+}
+
+void TForm1::C1Click() {
+  auto* report = new TForm5(this, Counters, Registration());
+  if (report->exec() != QDialog::Accepted) return;
+  // The end of the work: nothing of the workbench is left to use.
+  EnableWork(false);
+  for (int i = 1; i <= 4; ++i) PageControl1->SetTabVisible(i, false);
+  Registration().BrigadeNames.clear();
+}
+
+void TForm1::N7Click() { platform::OpenDocument(QStringLiteral("МЕТОДИЧЕСКИЕ УКАЗАНИЯ.htm")); }
+
+void TForm1::N9Click() {
+  if (!about_) return;
+  about_->setWindowOpacity(0.0);
+  about_->show();
+  // Let the window system expose it, so each repaint below reaches the screen.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  about_->activateWindow();
+  setEnabled(false);
+  // No timer: the fade lasts as long as its fifty repaints.
+  for (int k = 1; k <= 50; ++k) {
+    about_->setWindowOpacity(5 * k / 255.0);
+    about_->repaint();
+  }
+  about_->setWindowOpacity(1.0);
+}
+
+void TForm1::N6Click() {
+  if (platform::TopLevelWindowExists(kTestsCaption)) return;
+  close();
 }
 
 void TForm1::PaintBox2MouseMove(int x, int y) { StatusBar1->SetPanelText(8, FromStd(Plane.MouseReadout(x, y))); }

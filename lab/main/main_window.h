@@ -15,8 +15,10 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QGroupBox;
 class QLabel;
+class QMenuBar;
 
 namespace platform {
 class LabeledEdit;
@@ -25,6 +27,9 @@ class StatusBar;
 }  // namespace platform
 
 namespace lab {
+
+class TForm8;
+class TFormAbout;
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -55,6 +60,20 @@ class TForm1 : public QWidget {
   void Button1Click();
   void PaintBox2MouseDown(Qt::MouseButton button, int x, int y);
   void PaintBox2MouseMove(int x, int y);
+  void EnableWork(bool value);
+
+  // The menu's handlers.
+  void N10Click();
+  void N3Click();
+  void N4Click();
+  void N2Click();
+  void C1Click();
+  void N7Click();
+  void N9Click();
+  void N6Click();
+
+  // The help and about windows live beside this one for the whole run.
+  void SetAuxiliaryWindows(TForm8* help, TFormAbout* about);
 
   platform::PageControl* PageControl() const { return PageControl1; }
   ChartPages& Charts() { return *charts_; }
@@ -65,7 +84,21 @@ class TForm1 : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void CreateMenu();
+
   std::function<void()> endProgram_;
+  TForm8* help_ = nullptr;
+  TFormAbout* about_ = nullptr;
+  QMenuBar* MainMenu1;
+  QAction* N10;
+  QAction* N3;
+  QAction* N4;
+  QAction* N2;
+  QAction* C1;
+  QAction* N5;
+  QAction* N7;
+  QAction* N9;
+  QAction* N6;
   QGroupBox* GroupBox1;
   QGroupBox* GroupBox2;
   QGroupBox* GroupBox3;

@@ -7,17 +7,21 @@
 #include "platform/paint_box.h"
 #include "platform/warning_beep.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -34,12 +38,24 @@ void Settle() {
   }
 }
 
-bool Save(QWidget* widget, const QDir& folder, const char* name) {
-  Settle();
+bool SaveImage(const QPixmap& picture, const QDir& folder, const char* name) {
   const QString path = folder.filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
-  const bool ok = widget && widget->grab().save(path);
+  const bool ok = !picture.isNull() && picture.save(path);
   std::printf("%s %s\n", ok ? "saved" : "FAILED", qPrintable(path));
   return ok;
+}
+
+bool Save(QWidget* widget, const QDir& folder, const char* name) {
+  Settle();
+  return SaveImage(widget ? widget->grab() : QPixmap(), folder, name);
+}
+
+// Acts on the modal window that the next handler opens, once it is up.
+void OnModal(std::function<void(QWidget*)> act, int tries = 30) {
+  QTimer::singleShot(100, [act, tries] {
+    if (QWidget* modal = QApplication::activeModalWidget()) act(modal);
+    else if (tries > 0) OnModal(act, tries - 1);
+  });
 }
 
 void Type(QWidget* widget, const QString& text) {
@@ -97,5 +113,36 @@ int main(int argc, char* argv[]) {
     QTest::keyClick(button, Qt::Key(Qt::Key_F4 + i));
     ok &= Save(main, folder, pages[i]);
   }
+
+  // The menu with its submenu open: a popup of its own, so the screen is taken.
+  auto* menu = main->findChild<QMenuBar*>(QStringLiteral("MainMenu1"));
+  auto* help = main->findChild<QAction*>(QStringLiteral("N5"));
+  menu->setActiveAction(help);
+  Settle();
+  const QRect area = main->frameGeometry().adjusted(0, 0, 0, -300);
+  ok &= SaveImage(QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()),
+                  folder, "lab-11-menu");
+  if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+
+  OnModal([&](QWidget* scheme) {
+    ok &= Save(scheme, folder, "lab-12-scheme");
+    scheme->hide();  // covered and shown again: the second paint
+    scheme->show();
+    ok &= Save(scheme, folder, "lab-13-scheme-repainted");
+    scheme->close();
+  });
+  main->findChild<QAction*>(QStringLiteral("N3"))->trigger();
+
+  OnModal([&](QWidget* report) {
+    ok &= Save(report, folder, "lab-14-report-locked");
+    QTest::keyClicks(report->findChild<QLineEdit*>(QStringLiteral("Edit4")), QStringLiteral("9163"));
+    ok &= Save(report, folder, "lab-15-report-open");
+    report->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+  });
+  main->findChild<QAction*>(QStringLiteral("C1"))->trigger();
+  ok &= Save(main, folder, "lab-16-work-ended");
+
+  main->findChild<QAction*>(QStringLiteral("N9"))->trigger();
+  ok &= Save(TopLevel("TFormAbout"), folder, "lab-17-about");
   return ok ? 0 : 1;
 }

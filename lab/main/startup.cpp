@@ -63,6 +63,7 @@ void StartKvartoWXP() {
   w.main->show();
   w.about = new TFormAbout;
   w.help = new TForm8(w.main);
+  w.main->SetAuxiliaryWindows(w.help, w.about);
   QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { Current().Free(); });
   // Covering the screen even where no window manager maximizes it.
   if (QScreen* screen = QGuiApplication::primaryScreen()) w.togin->setGeometry(screen->geometry());
