@@ -209,7 +209,9 @@ TEST(CanvasEllipse, AWidePenRoundATinyEllipseGivesAFilledDot) {
   // Solid: every pixel within four of the middle is the pen's.
   for (int y = 46; y <= 53; ++y)
     for (int x = 46; x <= 53; ++x)
-      if ((x - 49.5) * (x - 49.5) + (y - 49.5) * (y - 49.5) <= 16) EXPECT_EQ(image.pixel(x, y), kPen) << x << "," << y;
+      if ((x - 49.5) * (x - 49.5) + (y - 49.5) * (y - 49.5) <= 16) {
+        EXPECT_EQ(image.pixel(x, y), kPen) << x << "," << y;
+      }
 }
 
 TEST(CanvasArc, RunsCounterClockwiseBetweenTheRays) {
