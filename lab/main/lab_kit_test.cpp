@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QScrollBar>
 
 #include <csignal>
 #include <sys/types.h>
@@ -70,9 +71,12 @@ class LabKit : public LabProgram {
 TEST_F(LabKit, ABrigadeWorksTestsAndEndsTheWork) {
   // The help comes up at registration with the kit's own document.
   QString helpText;
-  QTimer::singleShot(0, [&helpText] {
+  int helpScrolledTo = -1;
+  QTimer::singleShot(0, [&helpText, &helpScrolledTo] {
     if (QWidget* modal = QApplication::activeModalWidget()) {
-      helpText = Find<QTextEdit>(modal, "RichEdit1")->toPlainText();
+      auto* view = Find<QTextEdit>(modal, "RichEdit1");
+      helpText = view->toPlainText();
+      helpScrolledTo = view->verticalScrollBar()->value();
       modal->close();
     }
   });
@@ -82,6 +86,7 @@ TEST_F(LabKit, ABrigadeWorksTestsAndEndsTheWork) {
   Find<QToolButton>(togin, "SpeedButton1")->click();
   EXPECT_FALSE(helpText.contains(QStringLiteral("не найден")));
   EXPECT_GT(helpText.size(), 500);
+  EXPECT_EQ(helpScrolledTo, 0) << "the help opens at its top";
 
   for (int i = 0; i < 3; ++i) Key(Qt::Key_End);
   EXPECT_EQ(Text("LabeledEdit9"), QStringLiteral("1.30000"));

@@ -75,6 +75,11 @@ TForm1::TForm1(std::function<void()> endProgram) : endProgram_(std::move(endProg
 
   MainMenu1 = new QMenuBar(this);
   MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+  // Greyed-out items must stay readable against the silver bar.
+  QPalette greyed = MainMenu1->palette();
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+    greyed.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
+  MainMenu1->setPalette(greyed);
   CreateMenu();
   const int menuHeight = MainMenu1->sizeHint().height();
   MainMenu1->setGeometry(0, 0, kClientWidth, menuHeight);

@@ -61,6 +61,8 @@ void TForm8::FormCreate() {
     RichEdit1->clear();
     RichEdit1->append(message);
   }
+  // The reader leaves the cursor at the end; the brigade starts reading at the top.
+  RichEdit1->moveCursor(QTextCursor::Start);
 }
 
 void TForm8::FormClose() {
