@@ -1,6 +1,9 @@
 // The lab program's hot paths inside the real window: the whole apply step
-// (count, convert, compute, fill the four series) and the plane's redraw.
+// (count, convert, compute, fill the four series), the plane's redraw, the
+// scheme's paint and the about window's fade-in.
 #include "lab/main/main_window.h"
+#include "lab/shell/about_window.h"
+#include "lab/workbench/scheme_window.h"
 
 #include <benchmark/benchmark.h>
 
@@ -62,6 +65,34 @@ void BM_TabSheet3Show(benchmark::State& state) {
   for (auto _ : state) window.TabSheet3Show();
 }
 BENCHMARK(BM_TabSheet3Show)->Unit(benchmark::kMicrosecond);
+
+// One paint of the scheme window: the whole diagram onto its picture.
+void BM_SchemePaint(benchmark::State& state) {
+  lab::TForm4 scheme(nullptr);
+  for (auto _ : state) {
+    scheme.FormPaint();
+    benchmark::DoNotOptimize(scheme.Picture().constBits());
+  }
+}
+BENCHMARK(BM_SchemePaint)->Unit(benchmark::kMicrosecond);
+
+// The about window's fade-in has no timer: it lasts as long as its fifty
+// repaints take, so this is how long the brigade watches it.
+void BM_AboutFadeIn(benchmark::State& state) {
+  lab::TForm1& window = Window();
+  static lab::TFormAbout* about = [&window] {
+    auto* w = new lab::TFormAbout;
+    window.SetAuxiliaryWindows(nullptr, w);
+    return w;
+  }();
+  for (auto _ : state) {
+    window.N9Click();
+    state.PauseTiming();
+    about->close();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_AboutFadeIn)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
