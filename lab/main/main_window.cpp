@@ -190,8 +190,6 @@ void TForm1::CreateMenu() {
   N7 = item(help, "N7", "Справка HTML", Qt::Key_F1, &TForm1::N7Click);
   N9 = item(help, "N9", "О программе...", Qt::Key_F9, &TForm1::N9Click);
   N6 = item(MainMenu1, "N6", "Выход", Qt::Key_F8, &TForm1::N6Click);
-  // The submenu's shortcuts work while it is closed.
-  addActions({N7, N9});
 }
 
 void TForm1::SetAuxiliaryWindows(TForm8* help, TFormAbout* about) {
@@ -375,7 +373,6 @@ void TForm1::N3Click() {
   // A fresh window each time; the closed one stays with this window until exit.
   auto* scheme = new TForm4(this);
   scheme->exec();
-  scheme->hide();
   TabSheet3Show();
 }
 
