@@ -19,6 +19,7 @@ TEST_F(LabProgram, CreatesItsFourWindowsInTheirFirstStates) {
   EXPECT_FALSE(about->isVisible());
   EXPECT_EQ(about->windowOpacity(), 0.0);
   EXPECT_EQ(about->size(), QSize(339, 435));
+  EXPECT_EQ(about->geometry().center(), about->screen()->availableGeometry().center());
   EXPECT_EQ(Find<QLabel>(about, "Image1")->pixmap().size(), QSize(339, 435));
   EXPECT_EQ(Find<QLabel>(togin, "Image1")->pixmap().size(), QSize(1024, 768));
   QWidget* help = TopLevel("TForm8");

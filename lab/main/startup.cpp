@@ -4,6 +4,7 @@
 #include "lab/shell/about_window.h"
 #include "lab/shell/help_window.h"
 #include "lab/shell/togin.h"
+#include "platform/desktop.h"
 
 #include <QApplication>
 #include <QFont>
@@ -58,8 +59,7 @@ void StartKvartoWXP() {
     if (Current().togin) Current().togin->close();
   });
   w.togin->SetMainWindow(w.main);
-  if (QScreen* screen = QGuiApplication::primaryScreen())
-    w.main->move(screen->availableGeometry().center() - w.main->rect().center());
+  platform::CentreOnDesktop(*w.main);
   w.main->show();
   w.about = new TFormAbout;
   w.help = new TForm8(w.main);

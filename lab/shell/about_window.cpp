@@ -1,6 +1,7 @@
 #include "lab/shell/about_window.h"
 
 #include "lab/shell/pictures.h"
+#include "platform/desktop.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -20,6 +21,7 @@ TFormAbout::TFormAbout() {
   Image1->installEventFilter(this);
   setFixedSize(picture.size());
   setWindowOpacity(0.0);
+  platform::CentreOnDesktop(*this);
 }
 
 void TFormAbout::keyPressEvent(QKeyEvent*) { close(); }

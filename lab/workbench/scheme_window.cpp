@@ -1,12 +1,13 @@
 #include "lab/workbench/scheme_window.h"
 
+#include "platform/desktop.h"
+
 #include <QFrame>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPalette>
 #include <QPushButton>
-#include <QScreen>
 
 #include <vector>
 
@@ -190,7 +191,7 @@ TForm4::TForm4(QWidget* owner)
   canvas_.SetTextColor(Qt::black);
 
   // Centred on the desktop, not on the owner.
-  if (QScreen* desktop = screen()) move(desktop->availableGeometry().center() - rect().center());
+  platform::CentreOnDesktop(*this);
 }
 
 void TForm4::FormPaint() {
