@@ -146,7 +146,9 @@ ChartPages::ChartPages() {
   }
   QAreaSeries** bars[2] = {&impulse_, &step_};
   for (int i = 0; i < 2; ++i) {
-    auto* area = new QAreaSeries(new QLineSeries);
+    auto* outline = new QLineSeries;
+    auto* area = new QAreaSeries(outline);
+    outline->setParent(area);  // an area series does not own its outline
     area->setObjectName(QStringLiteral("Series%1").arg(i + 3));
     area->setColor(QColor(0, 0, 255));
     area->setBorderColor(QColor(0, 0, 255));

@@ -5,6 +5,7 @@
 #include <QAreaSeries>
 #include <QChartView>
 #include <QLineSeries>
+#include <QPointer>
 #include <QValueAxis>
 
 namespace lab {
@@ -24,6 +25,19 @@ INSTANTIATE_TEST_SUITE_P(Table, AxisStepTable,
                          ::testing::Values(StepCase{360, 30, 30}, StepCase{2, 0.25, 0.25}, StepCase{3, 0.25, 0.25},
                                            StepCase{4, 0.25, 0.5}, StepCase{10, 0.25, 1},
                                            StepCase{5.7e6, 0.25, 5e5}, StepCase{0, 0.25, 0.25}));
+
+// The pages go to the window that shows them; whatever the charts made must
+// go with them, the bars' outlines included.
+TEST(ChartPagesLifetime, TheBarOutlinesGoWithThePages) {
+  ChartPages charts;
+  QPointer<QLineSeries> outlines[2] = {charts.Series3()->upperSeries(), charts.Series4()->upperSeries()};
+  {
+    QWidget window;
+    for (QWidget* page : charts.Pages()) page->setParent(&window);
+  }
+  EXPECT_TRUE(outlines[0].isNull());
+  EXPECT_TRUE(outlines[1].isNull());
+}
 
 class ChartPagesTest : public ::testing::Test {
  protected:
