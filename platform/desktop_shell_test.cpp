@@ -50,13 +50,6 @@ class InTempFolder : public ::testing::Test {
   QString previous_;
 };
 
-// Polls a condition while events run; false if it never holds.
-template <typename Condition>
-bool Eventually(Condition condition) {
-  for (int i = 0; i < 100 && !condition(); ++i) QTest::qWait(100);
-  return condition();
-}
-
 // --- Which file a program name means --------------------------------------
 
 struct ProgramCase {
@@ -136,7 +129,7 @@ TEST_F(InTempFolder, StartsAScriptAskedForByItsWindowsNameAndDoesNotWaitForIt) {
       true);
   ASSERT_TRUE(StartProgram(QStringLiteral("probe.exe")));
   Put(QStringLiteral("go"));
-  ASSERT_TRUE(Eventually([this] { return QFileInfo(Path(QStringLiteral("ran"))).size() > 0; }));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return QFileInfo(Path(QStringLiteral("ran"))).size() > 0; }, 10000));
   QFile ran(Path(QStringLiteral("ran")));
   ASSERT_TRUE(ran.open(QIODevice::ReadOnly));
   // The program runs in the current folder.

@@ -89,45 +89,41 @@ class X11WindowSearch {
     return result;
   }
 
-  std::vector<Window> ClientList(Window root) {
+  // One property as the server holds it; an empty `data` when it is absent
+  // or the request failed.
+  struct Property {
     Atom type = None;
     int format = 0;
-    unsigned long count = 0, after = 0;
+    unsigned long count = 0;
+    XData data;
+  };
+  Property Get(Window window, Atom name, long length, Atom wanted) {
+    Property p;
+    unsigned long after = 0;
     unsigned char* raw = nullptr;
-    if (XGetWindowProperty(display_, root, net_client_list_, 0, kLongs, False, XA_WINDOW, &type, &format, &count,
-                           &after, &raw) != Success)
-      return {};
-    XData data(raw);
-    if (type != XA_WINDOW || format != 32 || !data) return {};
+    if (XGetWindowProperty(display_, window, name, 0, length, False, wanted, &p.type, &p.format, &p.count, &after,
+                           &raw) == Success)
+      p.data.reset(raw);
+    return p;
+  }
+
+  std::vector<Window> ClientList(Window root) {
+    const Property list = Get(root, net_client_list_, kLongs, XA_WINDOW);
+    if (list.type != XA_WINDOW || list.format != 32 || !list.data) return {};
     // Format 32 comes back as an array of longs whatever the machine's width.
-    const auto* windows = reinterpret_cast<const unsigned long*>(data.get());
-    return std::vector<Window>(windows, windows + count);
+    const auto* windows = reinterpret_cast<const unsigned long*>(list.data.get());
+    return std::vector<Window>(windows, windows + list.count);
   }
 
   bool HasProperty(Window window, Atom property) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* raw = nullptr;
-    if (XGetWindowProperty(display_, window, property, 0, 0, False, AnyPropertyType, &type, &format, &count, &after,
-                           &raw) != Success)
-      return false;
-    XData data(raw);
-    return type != None;
+    return Get(window, property, 0, AnyPropertyType).type != None;
   }
 
   // An absent name is a null QString, which never equals a caption.
   QString NetWmName(Window window) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* raw = nullptr;
-    if (XGetWindowProperty(display_, window, net_wm_name_, 0, kLongs, False, utf8_string_, &type, &format, &count,
-                           &after, &raw) != Success)
-      return {};
-    XData data(raw);
-    if (type != utf8_string_ || format != 8 || !data) return {};
-    return QString::fromUtf8(reinterpret_cast<const char*>(data.get()), static_cast<qsizetype>(count));
+    const Property name = Get(window, net_wm_name_, kLongs, utf8_string_);
+    if (name.type != utf8_string_ || name.format != 8 || !name.data) return {};
+    return QString::fromUtf8(reinterpret_cast<const char*>(name.data.get()), static_cast<qsizetype>(name.count));
   }
 
   QString WmName(Window window) {

@@ -33,12 +33,6 @@ std::vector<QString> NearMisses() {
   return {kCaption.mid(1), kCaption + QLatin1Char(' '), kCaption.chopped(1)};
 }
 
-template <typename Condition>
-bool Eventually(Condition condition) {
-  for (int i = 0; i < 100 && !condition(); ++i) QTest::qWait(100);
-  return condition();
-}
-
 class OnX11 : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -63,12 +57,12 @@ TEST_F(OnX11, TheTestProgramsWindowIsFoundWhileItRunsAndNotAfterItIsKilled) {
   tests.start(program, {});
   ASSERT_TRUE(tests.waitForStarted()) << tests.errorString().toStdString();
 
-  EXPECT_TRUE(Eventually([] { return TopLevelWindowExists(kCaption); }));
+  EXPECT_TRUE(QTest::qWaitFor([] { return TopLevelWindowExists(kCaption); }, 10000));
   for (const QString& caption : NearMisses()) EXPECT_FALSE(TopLevelWindowExists(caption)) << caption.toStdString();
 
   tests.kill();
   ASSERT_TRUE(tests.waitForFinished());
-  EXPECT_TRUE(Eventually([] { return !TopLevelWindowExists(kCaption); }));
+  EXPECT_TRUE(QTest::qWaitFor([] { return !TopLevelWindowExists(kCaption); }, 10000));
 }
 
 // --- Windows of this process ---------------------------------------------------
@@ -96,7 +90,7 @@ TEST_P(OwnWindow, IsFoundMappedOrNotButNotByANearMiss) {
   EXPECT_TRUE(TopLevelWindowExists(kCaption));
   for (const QString& caption : NearMisses()) EXPECT_FALSE(TopLevelWindowExists(caption)) << caption.toStdString();
   window.reset();
-  EXPECT_TRUE(Eventually([] { return !TopLevelWindowExists(kCaption); }));
+  EXPECT_TRUE(QTest::qWaitFor([] { return !TopLevelWindowExists(kCaption); }, 10000));
 }
 
 INSTANTIATE_TEST_SUITE_P(States, OwnWindow,

@@ -35,14 +35,6 @@ int KillProcessesOf(const QString& program) {
   return killed;
 }
 
-bool WaitFor(const std::function<bool()>& condition, int milliseconds) {
-  for (int waited = 0; waited < milliseconds; waited += 100) {
-    if (condition()) return true;
-    QTest::qWait(100);
-  }
-  return condition();
-}
-
 class LabKit : public LabProgram {
  protected:
   void SetUp() override {
@@ -98,7 +90,7 @@ TEST_F(LabKit, ABrigadeWorksTestsAndEndsTheWork) {
 
   // The test program starts beside us; while its window is up, Выход is refused.
   Item("N2")->trigger();
-  ASSERT_TRUE(WaitFor([] { return platform::TopLevelWindowExists(kTestsCaption); }, 15000))
+  ASSERT_TRUE(QTest::qWaitFor([] { return platform::TopLevelWindowExists(kTestsCaption); }, 15000))
       << "the test program's window never came up";
   Item("N6")->trigger();
   EXPECT_TRUE(questions.empty());
@@ -127,7 +119,7 @@ TEST_F(LabKit, ABrigadeWorksTestsAndEndsTheWork) {
 
   // Once the test program has gone, Выход asks and the program ends.
   EXPECT_GE(KillProcessesOf(kit.filePath(QStringLiteral("KvartoTests"))), 1);
-  ASSERT_TRUE(WaitFor([] { return !platform::TopLevelWindowExists(kTestsCaption); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([] { return !platform::TopLevelWindowExists(kTestsCaption); }, 10000));
   answer = true;
   Item("N6")->trigger();
   EXPECT_EQ(questions.size(), 1u);

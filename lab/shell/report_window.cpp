@@ -1,5 +1,6 @@
 #include "lab/shell/report_window.h"
 
+#include "platform/bevel.h"
 #include "platform/labeled_edit.h"
 
 #include <QDate>
@@ -34,14 +35,6 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect geometry) {
   return edit;
 }
 
-QFrame* MakeBevel(QWidget* parent, const char* name, QRect geometry, QFrame::Shadow shadow) {
-  auto* bevel = new QFrame(parent);
-  bevel->setObjectName(QString::fromLatin1(name));
-  bevel->setFrameStyle(QFrame::Box | shadow);
-  bevel->setGeometry(geometry);
-  return bevel;
-}
-
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QPoint at) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(QString::fromLatin1(name));
@@ -67,8 +60,8 @@ TForm5::TForm5(QWidget* owner, const WorkCounters& counters, const RegistrationI
   silver.setColor(QPalette::Window, QColor(192, 192, 192));
   setPalette(silver);
 
-  Bevel1 = MakeBevel(this, "Bevel1", QRect(8, 8, 544, 280), QFrame::Raised);
-  Bevel2 = MakeBevel(this, "Bevel2", QRect(12, 12, 536, 272), QFrame::Sunken);
+  Bevel1 = platform::MakeBevel(this, QStringLiteral("Bevel1"), QRect(8, 8, 544, 280), QFrame::Raised);
+  Bevel2 = platform::MakeBevel(this, QStringLiteral("Bevel2"), QRect(12, 12, 536, 272), QFrame::Sunken);
 
   Edit1 = MakeEdit(this, "Edit1", QRect(24, 26, 84, 21));
   Edit2 = MakeEdit(this, "Edit2", QRect(116, 26, 64, 21));

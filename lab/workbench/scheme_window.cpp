@@ -1,5 +1,6 @@
 #include "lab/workbench/scheme_window.h"
 
+#include "platform/bevel.h"
 #include "platform/desktop.h"
 
 #include <QFrame>
@@ -22,17 +23,6 @@ const QColor kBlue(0, 0, 255);
 // 16 and 8 points on the 96-dpi desktop the diagram was laid out on.
 constexpr int kLargeTextPixels = 21;
 constexpr int kSmallTextPixels = 11;
-
-QFrame* MakeBevel(QWidget* parent, const char* name, QFrame::Shadow shadow, int x, int y, int width, int height) {
-  auto* bevel = new QFrame(parent);
-  bevel->setObjectName(QString::fromLatin1(name));
-  bevel->setFrameStyle(QFrame::Panel | shadow);
-  bevel->setLineWidth(1);
-  bevel->setGeometry(x, y, width, height);
-  // A bevel is only its frame: the diagram shows through, the mouse passes.
-  bevel->setAttribute(Qt::WA_TransparentForMouseEvents);
-  return bevel;
-}
 
 void SetTextPixels(platform::Canvas& c, int pixels) {
   QFont font = c.Font();
@@ -175,8 +165,8 @@ TForm4::TForm4(QWidget* owner)
   setPalette(silver);
   picture_.fill(kSilver);
 
-  Bevel1 = MakeBevel(this, "Bevel1", QFrame::Raised, 8, 8, 618, 322);
-  Bevel2 = MakeBevel(this, "Bevel2", QFrame::Sunken, 10, 10, 614, 318);
+  Bevel1 = platform::MakeBevel(this, QStringLiteral("Bevel1"), QRect(8, 8, 618, 322), QFrame::Raised);
+  Bevel2 = platform::MakeBevel(this, QStringLiteral("Bevel2"), QRect(10, 10, 614, 318), QFrame::Sunken);
 
   Button1 = new QPushButton(QStringLiteral("Закрыть"), this);
   Button1->setObjectName(QStringLiteral("Button1"));
