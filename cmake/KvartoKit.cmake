@@ -96,3 +96,13 @@ add_test(NAME Kit.CopyFollowsTheSourceKit
   COMMAND bash "${PROJECT_SOURCE_DIR}/packaging/kit_mirror_test.sh"
           "${CMAKE_COMMAND}" "${CMAKE_CURRENT_LIST_FILE}")
 set_tests_properties(Kit.CopyFollowsTheSourceKit PROPERTIES LABELS package)
+
+# Both programs, as processes of their own started in the assembled kit on a
+# virtual X server, paint their first frame and exit cleanly; in the sanitized
+# build that exit is also where leaks show.
+if(TARGET KvartoWXP AND TARGET KvartoTests)
+  add_test(NAME Kit.BothProgramsStartInTheKitFolderAndPaint
+    COMMAND bash "${PROJECT_SOURCE_DIR}/packaging/start_check.sh" "${KVARTO_KIT_DIR}")
+  set_tests_properties(Kit.BothProgramsStartInTheKitFolderAndPaint PROPERTIES
+    LABELS xvfb RESOURCE_LOCK xvfb TIMEOUT 180)
+endif()

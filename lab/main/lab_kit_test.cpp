@@ -6,11 +6,9 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QScrollBar>
 
 #include <csignal>
-#include <string>
 #include <sys/types.h>
 
 namespace lab {
@@ -126,30 +124,6 @@ TEST_F(LabKit, ABrigadeWorksTestsAndEndsTheWork) {
   EXPECT_FALSE(main->isVisible());
   EXPECT_FALSE(togin->isVisible());
 }
-
-// Both programs of the kit, as separate processes started in its folder,
-// come up and paint their first frame on the display.
-class AssembledProgram : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(AssembledProgram, StartsInTheKitFolderAndPaints) {
-  const QDir kit(QStringLiteral(KVARTO_KIT_DIR));
-  const QString program = kit.filePath(QString::fromLatin1(GetParam()));
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
-  if (!QFileInfo(program).isExecutable()) GTEST_SKIP() << "the kit is not assembled";
-  QProcess process;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("KVARTO_EXIT_AFTER_FIRST_PAINT"), QStringLiteral("1"));
-  process.setProcessEnvironment(env);
-  process.setWorkingDirectory(kit.path());
-  process.start(program, {});
-  ASSERT_TRUE(process.waitForFinished(30000)) << "no first frame in 30 s";
-  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-  EXPECT_TRUE(process.readAllStandardOutput().contains("painted"));
-}
-
-INSTANTIATE_TEST_SUITE_P(Kit, AssembledProgram, ::testing::Values("KvartoWXP", "KvartoTests"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace
 }  // namespace lab
