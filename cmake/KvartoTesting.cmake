@@ -96,3 +96,15 @@ function(kvarto_add_fuzzer name)
             -rss_limit_mb=2048 ${corpus} ${ARG_SEEDS})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS fuzz)
 endfunction()
+
+# Every CMake package this build found must come from a Debian package that
+# ./kvarto installs or pulls in through Depends; one installed by hand or only
+# recommended breaks the build on a fresh machine while passing here.
+add_test(NAME Package.CMakePackagesComeFromTheKvartoLists
+  COMMAND bash "${PROJECT_SOURCE_DIR}/packaging/check_cmake_packages.sh"
+          "${CMAKE_BINARY_DIR}/CMakeCache.txt" --kvarto "${PROJECT_SOURCE_DIR}/kvarto")
+add_test(NAME Package.CMakePackageCheckRefusesIncompleteLists
+  COMMAND bash "${PROJECT_SOURCE_DIR}/packaging/check_cmake_packages_test.sh"
+          "${CMAKE_BINARY_DIR}/CMakeCache.txt" "${PROJECT_SOURCE_DIR}/kvarto")
+set_tests_properties(Package.CMakePackagesComeFromTheKvartoLists Package.CMakePackageCheckRefusesIncompleteLists
+  PROPERTIES LABELS package)
