@@ -41,7 +41,9 @@ done < <(grep -E '^[A-Za-z0-9_.+-]+_DIR:PATH=/' "$cache")
 declare -A owner_of_file=()
 if [ ${#config_of[@]} -gt 0 ]; then
   while IFS= read -r line; do
-    owner_of_file[${line#*: }]=$(cut -d: -f1 <<<"${line%%: *}" | cut -d, -f1)
+    owners=${line%%: *}
+    owners=${owners%%,*}
+    owner_of_file[${line#*: }]=${owners%%:*}
   done < <(dpkg-query -S "${config_of[@]}" 2>/dev/null || true)
 fi
 
