@@ -4,6 +4,10 @@ include(GoogleTest)
 # One GoogleTest binary per library; every test case becomes its own ctest
 # entry, discovered when ctest runs so a build never has to execute tests.
 # WIDGETS gives the binary a main that creates the QApplication windows need.
+# Such a binary's cases run twice: under the C locale (C.UTF-8) and, with the
+# suffix "/ru_RU" (ctest -R /ru_RU), under ru_RU.UTF-8, the locale of the
+# students' desktops. QApplication hands the environment's locale to the C
+# library, so the two runs see different numeric and date conventions.
 # XVFB runs the binary (listing included) under a virtual X server of its own
 # on Qt's xcb platform, for tests that need a real display: other processes'
 # windows, X properties. Such entries carry the label "xvfb".
@@ -16,7 +20,8 @@ function(kvarto_add_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest_main)
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set(platform offscreen)
+  set(properties)
   set(discovery_timeout 5)
   if(ARG_XVFB)
     # gtest_discover_tests puts a target's emulator in front of the binary,
@@ -28,15 +33,39 @@ function(kvarto_add_test name)
     # xvfb-run -a picks the first display number without a lock file, so two
     # servers started at once can pick the same one; this xvfb-run retries
     # then, older ones fail. One server at a time within a ctest run.
-    set(properties ENVIRONMENT "QT_QPA_PLATFORM=xcb" RESOURCE_LOCK xvfb LABELS xvfb)
+    set(platform xcb)
+    set(properties RESOURCE_LOCK xvfb LABELS xvfb)
     set(discovery_timeout 60)
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT ${discovery_timeout}
-    NO_PRETTY_VALUES
-    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-    PROPERTIES ${properties})
+  set(environment ENVIRONMENT "QT_QPA_PLATFORM=${platform}")
+  if(NOT ARG_WIDGETS)
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT ${discovery_timeout}
+      NO_PRETTY_VALUES
+      WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+      PROPERTIES ${environment} ${properties})
+    return()
+  endif()
+  # gtest_discover_tests flattens its properties into one list, so a value
+  # cannot be a list itself: the platform goes into ENVIRONMENT and the locale
+  # into ENVIRONMENT_MODIFICATION. LC_ALL outranks LANG and LC_* both for the
+  # C library and for Qt's system locale.
+  foreach(locale C.UTF-8 ru_RU.UTF-8)
+    set(suffix "")
+    if(locale STREQUAL "ru_RU.UTF-8")
+      set(suffix "/ru_RU")
+    endif()
+    string(MAKE_C_IDENTIFIER "${name}_${locale}_TESTS" list)
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT ${discovery_timeout}
+      NO_PRETTY_VALUES
+      TEST_SUFFIX "${suffix}"
+      TEST_LIST ${list}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+      PROPERTIES ${environment} ENVIRONMENT_MODIFICATION "LC_ALL=set:${locale}" ${properties})
+  endforeach()
 endfunction()
 
 # kvarto_add_fuzzer(<name> SOURCES <files...> LIBRARIES <targets...>
@@ -67,3 +96,15 @@ function(kvarto_add_fuzzer name)
             -rss_limit_mb=2048 ${corpus} ${ARG_SEEDS})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS fuzz)
 endfunction()
+
+# Every CMake package this build found must come from a Debian package that
+# ./kvarto installs or pulls in through Depends; one installed by hand or only
+# recommended breaks the build on a fresh machine while passing here.
+add_test(NAME Package.CMakePackagesComeFromTheKvartoLists
+  COMMAND bash "${PROJECT_SOURCE_DIR}/packaging/check_cmake_packages.sh"
+          "${CMAKE_BINARY_DIR}/CMakeCache.txt" --kvarto "${PROJECT_SOURCE_DIR}/kvarto")
+add_test(NAME Package.CMakePackageCheckRefusesIncompleteLists
+  COMMAND bash "${PROJECT_SOURCE_DIR}/packaging/check_cmake_packages_test.sh"
+          "${CMAKE_BINARY_DIR}/CMakeCache.txt" "${PROJECT_SOURCE_DIR}/kvarto")
+set_tests_properties(Package.CMakePackagesComeFromTheKvartoLists Package.CMakePackageCheckRefusesIncompleteLists
+  PROPERTIES LABELS package)

@@ -2,9 +2,9 @@
 
 #include <QLocale>
 
-#include <cerrno>
-#include <cstdlib>
+#include <charconv>
 #include <string>
+#include <system_error>
 
 namespace platform {
 namespace {
@@ -45,16 +45,18 @@ std::optional<long double> TextToFloat(const QString& text) {
     }
   }
   if (!digits || plain.back() == 'e' || plain.back() == '+' || plain.back() == '-') return std::nullopt;
-  // strtold reads '.' only in the "C" numeric locale, which a Qt program keeps.
-  errno = 0;
-  char* end = nullptr;
-  const long double value = std::strtold(plain.c_str(), &end);
-  if (end != plain.c_str() + plain.size() || errno == ERANGE) return std::nullopt;
+  // from_chars reads '.' whatever the C library's numeric locale is;
+  // QApplication sets that locale from the environment, and a comma locale
+  // would refuse every text the programs convert.
+  long double value = 0;
+  const char* const end = plain.data() + plain.size();
+  const auto [stop, error] = std::from_chars(plain.data(), end, value, std::chars_format::general);
+  if (stop != end || error != std::errc{}) return std::nullopt;
   return value;
 }
 
 QString NotAFloatMessage(const QString& text) {
-  return QStringLiteral("'%1' is not a valid floating point value").arg(text);
+  return QStringLiteral("'%1' — недопустимое значение с плавающей точкой").arg(text);
 }
 
 }  // namespace platform

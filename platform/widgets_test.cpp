@@ -128,7 +128,7 @@ TEST(DecimalSeparatorGuard, RestoresTheSeparatorItFound) {
 }
 
 TEST(NotAFloatMessage, QuotesTheText) {
-  EXPECT_EQ(NotAFloatMessage(QStringLiteral("abc")), QStringLiteral("'abc' is not a valid floating point value"));
+  EXPECT_EQ(NotAFloatMessage(QStringLiteral("abc")), QStringLiteral("'abc' — недопустимое значение с плавающей точкой"));
 }
 
 // --- Page control --------------------------------------------------------

@@ -264,7 +264,7 @@ TEST_F(LabProgram, ATextThatDoesNotConvertStopsTheApplyWithTheErrorBox) {
   Find<QLineEdit>(main, "LabeledEdit10")->setText(QStringLiteral("x"));
   Apply();
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0], QStringLiteral("'x' is not a valid floating point value"));
+  EXPECT_EQ(errors[0], QStringLiteral("'x' — недопустимое значение с плавающей точкой"));
   EXPECT_EQ(main->Applied.a1, 1.48333f);  // its text converted before the failing one
   EXPECT_EQ(Text("LabeledEdit2"), QStringLiteral("x"));
   EXPECT_FALSE(ChartTabsVisible());

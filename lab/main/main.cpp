@@ -1,10 +1,12 @@
 #include "lab/main/startup.h"
+#include "platform/display_choice.h"
 #include "platform/startup_probe.h"
 
 #include <QApplication>
 #include <QWidget>
 
 int main(int argc, char* argv[]) {
+  platform::PreferTheXDisplay();
   QApplication app(argc, argv);
   lab::StartKvartoWXP();
   for (QWidget* window : QApplication::topLevelWidgets())

@@ -240,7 +240,8 @@ TEST(FormatFixedTest, IgnoresACommaLocale) {
       break;
     }
   }
-  if (!switched) GTEST_SKIP() << "no locale with a decimal comma is installed";
+  // ./kvarto generates ru_RU.UTF-8; without it this test would prove nothing.
+  ASSERT_TRUE(switched) << "no locale with a decimal comma is installed";
   const std::string text = FormatFixed(-0.9f, 5, 1);
   std::setlocale(LC_NUMERIC, saved.c_str());
   EXPECT_EQ(text, "-0.90000");

@@ -1,8 +1,6 @@
 #include "lab/shell/registration.h"
 
-#include <QLocale>
 #include <QRegularExpression>
-#include <QTime>
 
 namespace lab {
 
@@ -16,11 +14,23 @@ bool CanContinue(const RegistrationFields& f) {
          (!f.edit3Enabled || !f.edit3.isEmpty()) && !f.edit4.isEmpty();
 }
 
-QString LongTimeText() {
-  // Qt's long format adds the time zone; the clock time alone is meant.
-  QString format = QLocale::system().timeFormat(QLocale::LongFormat);
-  format.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*")));
-  return QLocale::system().toString(QTime::currentTime(), format.trimmed());
+QLocale DateTimeLocale(const QLocale& system) {
+  if (system.language() == QLocale::Russian) return system;
+  return QLocale(QLocale::Russian, QLocale::Russia);
 }
+
+QString ShortDateText(const QDate& date, const QLocale& system) {
+  return DateTimeLocale(system).toString(date, QLocale::ShortFormat);
+}
+
+QString LongTimeText(const QTime& time, const QLocale& system) {
+  const QLocale locale = DateTimeLocale(system);
+  // Qt's long format adds the time zone; the clock time alone is meant.
+  QString format = locale.timeFormat(QLocale::LongFormat);
+  format.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*")));
+  return locale.toString(time, format.trimmed());
+}
+
+QString LongTimeText() { return LongTimeText(QTime::currentTime()); }
 
 }  // namespace lab

@@ -1,7 +1,10 @@
 #pragma once
 // The brigade's registration, kept for the whole run and read by the report.
 
+#include <QDate>
+#include <QLocale>
 #include <QString>
+#include <QTime>
 
 namespace lab {
 
@@ -25,7 +28,17 @@ struct RegistrationFields {
 // enabled state is not looked at; blanks count as characters.
 bool CanContinue(const RegistrationFields& f);
 
-// The system's long time format without a time zone, e.g. 10:42:07.
+// The locale dates and times are written in: the system's when its language
+// is Russian, else Russia's. The windows speak Russian; "12 Dec 2026" or
+// "10:42:07 AM" would not.
+QLocale DateTimeLocale(const QLocale& system = QLocale::system());
+
+// The short date format of that locale, e.g. 12.12.2026.
+QString ShortDateText(const QDate& date, const QLocale& system = QLocale::system());
+
+// Its long time format without a time zone, e.g. 10:42:07; the current time
+// when no time is given.
+QString LongTimeText(const QTime& time, const QLocale& system = QLocale::system());
 QString LongTimeText();
 
 }  // namespace lab

@@ -8,7 +8,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPalette>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -115,7 +114,7 @@ TForm5::TForm5(QWidget* owner, const WorkCounters& counters, const RegistrationI
 }
 
 void TForm5::FormCreate(const WorkCounters& counters, const RegistrationInfo& registration) {
-  Edit1->setText(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+  Edit1->setText(ShortDateText(QDate::currentDate()));
   Edit2->setText(registration.StartTime);
   Edit3->setText(LongTimeText());
   LabeledEdit1->setText(registration.BrigadeNames);

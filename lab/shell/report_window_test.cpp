@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTest>
 
@@ -88,6 +89,16 @@ TEST_F(Report, TheRightCodeOpensTheTallyOfTheMoment) {
   EXPECT_EQ(Text("LabeledEdit9"), QStringLiteral(" см. в разделе \"Тест\""));
   EXPECT_EQ(Find<QLabel>("LabeledEdit3Label")->text(), QStringLiteral("Сочетаний коэффициентов a :"));
   EXPECT_EQ(Find<QLabel>("LabeledEdit8Label")->text(), QStringLiteral("Переходных характеристик :"));
+}
+
+// The date and the clock time are Russian whatever the system's locale: its
+// C locale once gave "12 Dec 2026" in this Russian window.
+TEST_F(Report, TheDateAndTheTimeAreWrittenTheRussianWay) {
+  TypeCode(QStringLiteral("9163"));
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{2}\\.\\d{2}\\.\\d{4}$")).match(Text("Edit1")).hasMatch())
+      << Text("Edit1").toStdString();
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{2}:\\d{2}:\\d{2}$")).match(Text("Edit3")).hasMatch())
+      << Text("Edit3").toStdString();
 }
 
 struct CodeCase {

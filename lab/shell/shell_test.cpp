@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace lab {
 namespace {
 
@@ -109,6 +111,38 @@ INSTANTIATE_TEST_SUITE_P(
                       // Four full counters would wrap 32-bit arithmetic.
                       PercentCase{{0, 0, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
                                   int64_t{INT32_MAX} * 4 * 10 / 12}));
+
+// --- Dates and times in the report -----------------------------------------
+
+struct DateTimeCase {
+  const char* system;  // the system locale's name
+  const char* date;    // 12 December 2026
+  const char* time;    // 09:05:07
+};
+
+void PrintTo(const DateTimeCase& c, std::ostream* os) { *os << c.system; }
+
+class DateTimeTable : public ::testing::TestWithParam<DateTimeCase> {};
+
+TEST_P(DateTimeTable, AreWrittenTheRussianWayWhateverTheSystemSays) {
+  const DateTimeCase& c = GetParam();
+  const QLocale system(QString::fromLatin1(c.system));
+  EXPECT_EQ(ShortDateText(QDate(2026, 12, 12), system), QString::fromLatin1(c.date));
+  EXPECT_EQ(LongTimeText(QTime(9, 5, 7), system), QString::fromLatin1(c.time));
+}
+
+// A C or English system wrote "12 Dec 2026" and "9:05:07 AM" in a Russian window.
+INSTANTIATE_TEST_SUITE_P(Table, DateTimeTable,
+                         ::testing::Values(DateTimeCase{"C", "12.12.2026", "09:05:07"},
+                                           DateTimeCase{"en_US", "12.12.2026", "09:05:07"},
+                                           DateTimeCase{"de_DE", "12.12.2026", "09:05:07"},
+                                           DateTimeCase{"ru_RU", "12.12.2026", "09:05:07"}));
+
+TEST(DateTimeLocale, KeepsARussianSystemLocaleOfAnyCountry) {
+  const QLocale system(QLocale::Russian, QLocale::Ukraine);
+  EXPECT_EQ(DateTimeLocale(system), system);
+  EXPECT_EQ(DateTimeLocale(QLocale::c()), QLocale(QLocale::Russian, QLocale::Russia));
+}
 
 }  // namespace
 }  // namespace lab

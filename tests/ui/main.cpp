@@ -1,3 +1,4 @@
+#include "platform/display_choice.h"
 #include "platform/startup_probe.h"
 #include "tests/ui/startup.h"
 
@@ -5,6 +6,7 @@
 #include <QWidget>
 
 int main(int argc, char** argv) {
+  platform::PreferTheXDisplay();
   QApplication app(argc, argv);
   quiz::StartKvartoTests();
   platform::WatchFirstPaint(quiz::KvartoTestsWindow());
