@@ -48,9 +48,11 @@ std::optional<long double> TextToFloat(const QString& text) {
   // from_chars reads '.' whatever the C library's numeric locale is;
   // QApplication sets that locale from the environment, and a comma locale
   // would refuse every text the programs convert.
+  // It also takes no leading '+', which the text may carry.
+  const char* const begin = plain.data() + (plain.front() == '+' ? 1 : 0);
   long double value = 0;
   const char* const end = plain.data() + plain.size();
-  const auto [stop, error] = std::from_chars(plain.data(), end, value, std::chars_format::general);
+  const auto [stop, error] = std::from_chars(begin, end, value, std::chars_format::general);
   if (stop != end || error != std::errc{}) return std::nullopt;
   return value;
 }

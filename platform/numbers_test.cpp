@@ -46,6 +46,21 @@ TEST(TextToFloat, ReadsLongDoubleBeyondTheRangeOfDouble) {
   EXPECT_GT(*value, 1e399L);
 }
 
+// The sign and the forms strtold used to take.
+TEST(TextToFloat, TakesAPlusSignAndPartialForms) {
+  DecimalSeparatorGuard guard{QLatin1Char('.')};
+  struct Case {
+    const char* text;
+    long double value;
+  };
+  for (const Case& c : {Case{"+2.5", 2.5L}, Case{"1e+3", 1000.0L}, Case{"+1e-1", 0.1L}, Case{".5", 0.5L},
+                        Case{"5.", 5.0L}, Case{"-.25", -0.25L}}) {
+    EXPECT_EQ(TextToFloat(QString::fromLatin1(c.text)), c.value) << c.text;
+  }
+  EXPECT_EQ(TextToFloat(QStringLiteral("+")), std::nullopt);
+  EXPECT_EQ(TextToFloat(QStringLiteral("+-1")), std::nullopt);
+}
+
 TEST(NotAFloatMessage, IsRussian) {
   EXPECT_EQ(NotAFloatMessage(QStringLiteral("1.50000")),
             QStringLiteral("'1.50000' — недопустимое значение с плавающей точкой"));
