@@ -433,6 +433,22 @@ TEST_F(KitHelpDocumentTest, NamesTheProgramsOwnTexts) {
   }
 }
 
+// What the help says about the rules must match what the programs do: the
+// sides of the triangle are the boundary of stability, the counters compare
+// with the previous apply only, the cross never reaches 1.2 on the axes, and
+// typed answers lose their points and commas but not a typographic minus.
+TEST_F(KitHelpDocumentTest, StatesTheRulesAsTheProgramsKeepThem) {
+  const QString text = document_.toPlainText();
+  for (const char* words : {"на его сторонах находится на границе устойчивости", "совпадающие с предыдущим построением",
+                            "±1.18333", "Во вписанном ответе", "минус — клавишей «-»", "фазочастотная"}) {
+    EXPECT_TRUE(text.contains(QString::fromUtf8(words))) << words;
+  }
+  for (const char* words : {"или на его сторонах фильтр устойчив", "повтор прежних значений", "В вписанном",
+                            "фазо-частотная"}) {
+    EXPECT_FALSE(text.contains(QString::fromUtf8(words))) << words;
+  }
+}
+
 TEST_F(KitHelpDocumentTest, KeepsTheReportsAccessCodeToTheTeacher) {
   EXPECT_FALSE(document_.toPlainText().contains("9163"));
 }
