@@ -4,8 +4,19 @@
 // overwrites digits in place; the point (and the minus) cannot be removed.
 
 #include <QLineEdit>
+#include <QString>
+
+#include <optional>
 
 namespace platform {
+
+// What a pasted text becomes in the field: the text as the field shows it
+// ("-2.500" for "-2,5"), or nothing when the text is no number the field can
+// show exactly (an exponent, more than one whole digit, more than three
+// significant decimals, anything else). Blanks around it are ignored.
+std::optional<QString> PastedNumber(const QString& pasted);
+// The message that refuses such a text.
+QString PasteRefusedMessage(const QString& pasted);
 
 class MaskedEdit : public QLineEdit {
   Q_OBJECT
@@ -17,9 +28,14 @@ class MaskedEdit : public QLineEdit {
   QString EditText() const { return displayText(); }
   // Sets the text through the mask; extra or unfit characters are dropped.
   void SetEditText(const QString& text);
-  // Adds or removes the fixed leading minus, keeping the digits.
+  // The sign keys: adds or removes the fixed leading minus, keeping the
+  // digits, and selects the digits, so that a number typed after its sign
+  // replaces them ("-0.75" typed anywhere gives -0.750).
   void SetNegative(bool negative);
   bool IsNegative() const { return negative_; }
+  // Replaces the whole text by a pasted number, or refuses the text with an
+  // error message (platform::ShowError) and keeps the field as it is.
+  void PasteText(const QString& pasted);
 
  signals:
   // Fires when the shown text really changes, however it changed.
@@ -29,6 +45,9 @@ class MaskedEdit : public QLineEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void EmitIfChanged();

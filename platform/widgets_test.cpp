@@ -1,3 +1,4 @@
+#include "platform/dialogs.h"
 #include "platform/labeled_edit.h"
 #include "platform/masked_edit.h"
 #include "platform/numbers.h"
@@ -7,6 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -67,6 +74,208 @@ TEST(MaskedEdit, LettersAndSecondPointsAreRefused) {
   edit.setCursorPosition(0);
   QTest::keyClicks(&edit, QStringLiteral("x."));
   EXPECT_EQ(edit.EditText(), QStringLiteral("1.000"));
+}
+
+TEST(MaskedEdit, ACommaTypedActsAsThePoint) {
+  MaskedEdit edit;
+  edit.SetEditText(QStringLiteral("1.000"));
+  edit.setCursorPosition(0);
+  QTest::keyClicks(&edit, QStringLiteral("2,5"));
+  EXPECT_EQ(edit.EditText(), QStringLiteral("2.500"));
+}
+
+// A number typed after its sign replaces the field's digits, wherever the
+// caret stood and whatever was selected.
+struct TypingCase {
+  const char* start;
+  int caret;  // -1: everything selected with Ctrl+A
+  const char* keys;
+  const char* shown;
+};
+
+void PrintTo(const TypingCase& c, std::ostream* os) {
+  *os << c.start << " caret " << c.caret << " typed \"" << c.keys << '"';
+}
+
+class MaskedEditTyping : public ::testing::TestWithParam<TypingCase> {};
+
+TEST_P(MaskedEditTyping, GivesTheNumberTyped) {
+  const TypingCase& c = GetParam();
+  MaskedEdit edit;
+  // The sign keys as the lab window wires them.
+  QObject::connect(&edit, &MaskedEdit::keyTyped, &edit, [&edit](QChar key) {
+    if (key == QLatin1Char('-')) {
+      edit.SetNegative(true);
+    } else if (key == QLatin1Char('+') || key == QLatin1Char('=')) {
+      edit.SetNegative(false);
+    }
+  });
+  edit.SetEditText(QString::fromLatin1(c.start));
+  edit.setFocus();
+  if (c.caret < 0) {
+    QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(edit.selectedText(), edit.EditText());
+  } else {
+    edit.setCursorPosition(c.caret);
+  }
+  QTest::keyClicks(&edit, QString::fromLatin1(c.keys));
+  EXPECT_EQ(edit.EditText(), QString::fromLatin1(c.shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MaskedEditTyping,
+    ::testing::Values(TypingCase{"0.500", -1, "-0.75", "-0.750"}, TypingCase{"0.500", 0, "-0.75", "-0.750"},
+                      TypingCase{"0.500", 2, "-0.75", "-0.750"}, TypingCase{"0.500", 3, "-0.75", "-0.750"},
+                      TypingCase{"0.500", 5, "-0.75", "-0.750"}, TypingCase{"0.555", -1, "-0.7", "-0.700"},
+                      TypingCase{"0.555", 4, "-0.7", "-0.700"}, TypingCase{"-0.500", -1, "-0.75", "-0.750"},
+                      TypingCase{"-0.500", 6, "-2", "-2.000"}, TypingCase{"-1.250", -1, "+2", "2.000"},
+                      TypingCase{"-1.250", 3, "=0,5", "0.500"}, TypingCase{"0.500", -1, "-,25", "-0.250"},
+                      TypingCase{"0.500", -1, "0.75", "0.750"}, TypingCase{"0.500", -1, "-", "-0.500"},
+                      TypingCase{"1.050", -1, "x", "1.050"}, TypingCase{"1.050", -1, " ", "1.050"}));
+
+// --- Pasting into the masked edit ------------------------------------------
+
+struct PasteCase {
+  const char* pasted;  // UTF-8
+  const char* shown;   // nullptr: refused
+};
+
+void PrintTo(const PasteCase& c, std::ostream* os) { *os << '"' << c.pasted << '"'; }
+
+class PastedNumberTable : public ::testing::TestWithParam<PasteCase> {};
+
+TEST_P(PastedNumberTable, TakesOnlyANumberTheFieldShowsExactly) {
+  const PasteCase& c = GetParam();
+  const std::optional<QString> shown = PastedNumber(QString::fromUtf8(c.pasted));
+  if (c.shown) {
+    ASSERT_TRUE(shown.has_value()) << c.pasted;
+    EXPECT_EQ(*shown, QString::fromLatin1(c.shown)) << c.pasted;
+  } else {
+    EXPECT_FALSE(shown.has_value()) << c.pasted << " -> " << shown->toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PastedNumberTable,
+    ::testing::Values(PasteCase{"-2.5", "-2.500"}, PasteCase{"0,75", "0.750"}, PasteCase{"1", "1.000"},
+                      PasteCase{"+3.25", "3.250"}, PasteCase{" 9.999\n", "9.999"}, PasteCase{"\u22120.5", "-0.500"},
+                      PasteCase{".5", "0.500"}, PasteCase{"5.", "5.000"}, PasteCase{"0.7500", "0.750"},
+                      PasteCase{"00.5", "0.500"}, PasteCase{"-0", "-0.000"}, PasteCase{"-9,999", "-9.999"},
+                      PasteCase{"1e5", nullptr}, PasteCase{"12345", nullptr}, PasteCase{"99999999", nullptr},
+                      PasteCase{"10", nullptr}, PasteCase{"0.0001", nullptr}, PasteCase{"1.2345", nullptr},
+                      PasteCase{"", nullptr}, PasteCase{"-", nullptr}, PasteCase{".", nullptr},
+                      PasteCase{"abc", nullptr}, PasteCase{"1.2.3", nullptr}, PasteCase{"1,5.0", nullptr},
+                      PasteCase{"--1", nullptr}, PasteCase{"1 5", nullptr}, PasteCase{"0x1", nullptr},
+                      PasteCase{"1e0", nullptr}, PasteCase{"inf", nullptr}, PasteCase{"\u0663", nullptr},
+                      PasteCase{"- 1", nullptr}));
+
+TEST(PasteRefusedMessage, QuotesTheTextInRussian) {
+  const QString message = PasteRefusedMessage(QStringLiteral("1e5"));
+  EXPECT_TRUE(message.contains(QStringLiteral("«1e5»"))) << message.toStdString();
+  EXPECT_TRUE(message.contains(QStringLiteral("нельзя"))) << message.toStdString();
+}
+
+// The field with the error box replaced and the lab window's sign keys.
+class MaskedEditPaste : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetErrorHook([this](QWidget*, const QString& message) { messages << message; });
+    edit.SetEditText(QStringLiteral("1.050"));
+    edit.setFocus();
+  }
+  void TearDown() override { SetErrorHook({}); }
+  MaskedEdit edit;
+  QStringList messages;
+};
+
+struct PasteKeysCase {
+  const char* pasted;
+  int caret;  // -1: everything selected
+  const char* shown;
+};
+
+void PrintTo(const PasteKeysCase& c, std::ostream* os) { *os << '"' << c.pasted << "\" caret " << c.caret; }
+
+class MaskedEditPasteKeys : public MaskedEditPaste, public ::testing::WithParamInterface<PasteKeysCase> {};
+
+TEST_P(MaskedEditPasteKeys, TakesTheNumberWholeOrRefusesItAndKeepsTheField) {
+  const PasteKeysCase& c = GetParam();
+  QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+  if (c.caret < 0) edit.selectAll();
+  else edit.setCursorPosition(c.caret);
+  QSignalSpy changes(&edit, &MaskedEdit::editTextChanged);
+  QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(edit.EditText(), QString::fromLatin1(c.shown));
+  const bool refused = QString::fromLatin1(c.shown) == QStringLiteral("1.050");
+  ASSERT_EQ(messages.size(), refused ? 1 : 0) << messages.join(u'\n').toStdString();
+  if (refused) {
+    EXPECT_EQ(messages[0], PasteRefusedMessage(QString::fromLatin1(c.pasted)));
+  }
+  EXPECT_EQ(changes.count(), refused ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MaskedEditPasteKeys,
+    ::testing::Values(PasteKeysCase{"-2.5", -1, "-2.500"}, PasteKeysCase{"-2.5", 3, "-2.500"},
+                      PasteKeysCase{"0,75", 0, "0.750"}, PasteKeysCase{"1", 5, "1.000"},
+                      PasteKeysCase{"1e5", -1, "1.050"}, PasteKeysCase{"12345", 0, "1.050"},
+                      PasteKeysCase{"99999999", 2, "1.050"}, PasteKeysCase{"abc", -1, "1.050"}));
+
+TEST_F(MaskedEditPaste, ShiftInsertPastesLikeCtrlV) {
+  QGuiApplication::clipboard()->setText(QStringLiteral("-0,5"));
+  QTest::keyClick(&edit, Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(edit.EditText(), QStringLiteral("-0.500"));
+  QGuiApplication::clipboard()->setText(QStringLiteral("2.5e3"));
+  QTest::keyClick(&edit, Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(edit.EditText(), QStringLiteral("-0.500"));
+  EXPECT_EQ(messages.size(), 1);
+}
+
+TEST_F(MaskedEditPaste, AnEmptyClipboardChangesNothingAndSaysNothing) {
+  QGuiApplication::clipboard()->setText(QString());
+  QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(edit.EditText(), QStringLiteral("1.050"));
+  EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(MaskedEditPaste, TheContextMenuSpeaksRussianAndPastesByTheSameRule) {
+  edit.show();
+  QGuiApplication::clipboard()->setText(QStringLiteral("12345"));
+  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), edit.mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(&edit, &event);
+  QMenu* menu = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) menu = m;
+  ASSERT_NE(menu, nullptr);
+  QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
+  ASSERT_NE(paste, nullptr);
+  EXPECT_TRUE(paste->text().startsWith(QStringLiteral("Вст&авить"))) << paste->text().toStdString();
+  for (QAction* action : menu->actions())
+    if (!action->isSeparator()) {
+      EXPECT_FALSE(action->text().contains(QRegularExpression(QStringLiteral("^[&A-Za-z ]+(\t|$)"))))
+          << action->text().toStdString();
+    }
+  paste->trigger();
+  EXPECT_EQ(edit.EditText(), QStringLiteral("1.050"));
+  EXPECT_EQ(messages.size(), 1);
+  menu->close();
+}
+
+TEST_F(MaskedEditPaste, ADroppedTextFollowsTheSameRule) {
+  // The application passes drops on only while a drag is under way; the
+  // field takes them straight.
+  QObject& field = edit;
+  QMimeData number;
+  number.setText(QStringLiteral("-0.125"));
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &number, Qt::LeftButton, Qt::NoModifier);
+  field.event(&drop);
+  EXPECT_EQ(edit.EditText(), QStringLiteral("-0.125"));
+  QMimeData word;
+  word.setText(QStringLiteral("минус"));
+  QDropEvent refused(QPointF(5, 5), Qt::CopyAction, &word, Qt::LeftButton, Qt::NoModifier);
+  field.event(&refused);
+  EXPECT_EQ(edit.EditText(), QStringLiteral("-0.125"));
+  EXPECT_EQ(messages.size(), 1);
 }
 
 TEST(MaskedEdit, ReportsAChangeOnlyWhenTheShownTextChanges) {

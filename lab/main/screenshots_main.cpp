@@ -3,6 +3,7 @@
 // folder, under a display (Xvfb will do).
 #include "lab/main/main_window.h"
 #include "lab/main/startup.h"
+#include "platform/masked_edit.h"
 #include "platform/page_control.h"
 #include "platform/paint_box.h"
 #include "platform/warning_beep.h"
@@ -112,6 +113,23 @@ int main(int argc, char* argv[]) {
   for (int i = 0; i < 4; ++i) {
     QTest::keyClick(button, Qt::Key(Qt::Key_F4 + i));
     ok &= Save(main, folder, pages[i]);
+  }
+  // b1 = -2 typed over the selected field: a step response on both sides of
+  // zero. Then back to 0, so the later screens show the same filter.
+  if (auto* b1 = main->findChild<platform::MaskedEdit*>(QStringLiteral("MaskEdit2"))) {
+    auto retype = [&](const QString& text) {
+      QTest::keyClick(main, Qt::Key_F3);
+      b1->setFocus();
+      QTest::keyClick(b1, Qt::Key_A, Qt::ControlModifier);
+      Type(b1, text);
+      button->click();
+    };
+    retype(QStringLiteral("-2"));
+    QTest::keyClick(button, Qt::Key_F6);
+    ok &= Save(main, folder, "lab-9-impulse-mixed");
+    QTest::keyClick(button, Qt::Key_F7);
+    ok &= Save(main, folder, "lab-10-step-mixed");
+    retype(QStringLiteral("=0"));
   }
 
   // The menu with its submenu open: a popup of its own, so the screen is taken.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace lab {
 
@@ -21,6 +22,46 @@ double AxisStep(double range, double desired, int maxLabels) {
   static const double kFactors[] = {2.0, 2.0, 2.5};
   for (int i = 0; range / step > maxLabels && i < 4000; ++i) step *= kFactors[i % 3];
   return step;
+}
+
+namespace {
+
+// The fewest decimals (up to `most`) that write `value` exactly enough.
+int DecimalsOf(double value, int most) {
+  for (int d = 0; d < most; ++d) {
+    const double scaled = value * std::pow(10.0, d);
+    if (std::fabs(scaled - std::nearbyint(scaled)) <= 1e-9 * std::max(1.0, std::fabs(scaled))) return d;
+  }
+  return most;
+}
+
+}  // namespace
+
+QString AxisLabelFormat(double low, double high, double step) {
+  // Plain numbers up to six whole digits and four decimals read at a glance.
+  constexpr double kPlainBelow = 1e6;
+  constexpr int kPlainDecimals = 4;
+  constexpr int kMostDecimals = 6;
+  std::vector<double> labels;
+  if (step > 0 && std::isfinite(low) && std::isfinite(high) && (high - low) / step < 1000) {
+    const double slack = step * 1e-9;
+    for (double k = std::ceil((low - slack) / step); k * step <= high + slack; ++k) labels.push_back(k * step);
+  }
+  if (labels.empty()) labels = {low, high};
+  double largest = 0;
+  int fixedDecimals = 0;
+  for (double v : labels) {
+    largest = std::max(largest, std::fabs(v));
+    fixedDecimals = std::max(fixedDecimals, DecimalsOf(v, kMostDecimals + 1));
+  }
+  if (largest < kPlainBelow && fixedDecimals <= kPlainDecimals) return QStringLiteral("%.%1f").arg(fixedDecimals);
+  int mantissaDecimals = 0;
+  for (double v : labels) {
+    if (v == 0 || !std::isfinite(v)) continue;
+    const double mantissa = v / std::pow(10.0, std::floor(std::log10(std::fabs(v))));
+    mantissaDecimals = std::max(mantissaDecimals, DecimalsOf(mantissa, kMostDecimals));
+  }
+  return QStringLiteral("%.%1e").arg(mantissaDecimals);
 }
 
 QColor InfoBackgroundColour() { return QColor(255, 255, 225); }
@@ -77,11 +118,13 @@ QValueAxis* Axis(QChart* chart, Qt::Orientation orientation) {
   return static_cast<QValueAxis*>(chart->axes(orientation).first());
 }
 
-// Sets an axis to the data's range with its label step.
-void FitAxis(QValueAxis* axis, double low, double high, double desiredStep) {
+// Sets an axis to the data's range with its label step and format. Without
+// a span of data the range opens by 1 on either side, or upwards only where
+// the low end is fixed.
+void FitAxis(QValueAxis* axis, double low, double high, double desiredStep, bool lowFixed = false) {
   if (!(low < high)) {
-    low -= 1;
-    high += 1;
+    if (!lowFixed) low -= 1;
+    high = low + (lowFixed ? 1 : 2);
   }
   // Never let the old step meet the new range: a small step over a wide
   // range would lay out millions of labels in between.
@@ -93,6 +136,7 @@ void FitAxis(QValueAxis* axis, double low, double high, double desiredStep) {
     axis->setRange(low, high);
     axis->setTickInterval(step);
   }
+  axis->setLabelFormat(AxisLabelFormat(low, high, step));
 }
 
 QPen SeriesPen() { return QPen(QColor(0, 0, 255), 2); }
@@ -100,8 +144,9 @@ QPen SeriesPen() { return QPen(QColor(0, 0, 255), 2); }
 // Half the width of a bar, in samples.
 constexpr double kHalfBar = 0.3;
 
-// The outline of one bar per sample, along the zero line: filled down to 0
-// by the area series, it gives the bars in one update of the chart.
+// The outline of one bar per sample, along the zero line: filled to the zero
+// line (the area's lower series), up or down, it gives the bars in one update
+// of the chart.
 QList<QPointF> BarOutline(const ResponseBuffer& buffer, int count) {
   QList<QPointF> outline;
   outline.reserve(4 * count);
@@ -147,8 +192,12 @@ ChartPages::ChartPages() {
   QAreaSeries** bars[2] = {&impulse_, &step_};
   for (int i = 0; i < 2; ++i) {
     auto* outline = new QLineSeries;
-    auto* area = new QAreaSeries(outline);
+    // Without a lower series an area is filled down to the bottom of the
+    // plot, which would hide every bar below zero in one blue block.
+    auto* zero = new QLineSeries;
+    auto* area = new QAreaSeries(outline, zero);
     outline->setParent(area);  // an area series does not own its outline
+    zero->setParent(area);
     area->setObjectName(QStringLiteral("Series%1").arg(i + 3));
     area->setColor(QColor(0, 0, 255));
     area->setBorderColor(QColor(0, 0, 255));
@@ -182,9 +231,16 @@ void ChartPages::Shown(int chart) {
                       : chart == 1 ? static_cast<QXYSeries*>(phase_)
                       : chart == 2 ? impulse_->upperSeries()
                                    : step_->upperSeries();
+  if (chart >= 2) {
+    QLineSeries* zero = (chart == 2 ? impulse_ : step_)->lowerSeries();
+    QList<QPointF> line;
+    if (!curve.points.isEmpty()) line = {QPointF(curve.points.front().x(), 0), QPointF(curve.points.back().x(), 0)};
+    zero->replace(line);
+  }
   series->replace(curve.points);
   FitAxis(Axis(charts_[chart], Qt::Horizontal), curve.xLow, curve.xHigh, curve.xStep);
-  FitAxis(Axis(charts_[chart], Qt::Vertical), curve.yLow, curve.yHigh, curve.yStep);
+  // The amplitude axis starts at 0 whatever the data.
+  FitAxis(Axis(charts_[chart], Qt::Vertical), curve.yLow, curve.yHigh, curve.yStep, chart == 0);
 }
 
 void ChartPages::Fill(const FilterCoefficients& applied, ResponseBuffer& buffer) {

@@ -28,6 +28,12 @@ namespace lab {
 // sequence until at most `maxLabels` steps span the range.
 double AxisStep(double range, double desired, int maxLabels = 12);
 
+// The one printf format for every label of an axis whose labels stand at the
+// multiples of `step` between `low` and `high`: plain fixed with as many
+// decimals as the labels need while they stay short, otherwise one exponent
+// form for all ("%.1e"), so that no axis mixes 500000 with 1e+06.
+QString AxisLabelFormat(double low, double high, double step);
+
 QColor InfoBackgroundColour();
 QColor CreamColour();
 
