@@ -58,6 +58,9 @@ void TForm1::FormCreate() {
   session_.emplace(std::move(load.catalogue), OpenRunSource, random_);
   list_.ShowTitles(session_->Titles());
   Panel6->ShowTable(session_->FinalTable());
+  // Without a test the list would be a dead end: "Прервать тестирование"
+  // stays the way out.
+  Panel3->Button8->setEnabled(!session_->catalogue().entries.empty());
   if (!load.error.isEmpty()) {
     // Once the window is up, so the message stands over it.
     QTimer::singleShot(0, this, [this, error = load.error] { platform::ShowError(this, error); });
@@ -121,7 +124,13 @@ void TForm1::BitBtn1Click() {
 void TForm1::Button1Click() {
   if (TopScreen() != Screen::List) return;
   const TestSession::Start start = session_->StartRun(list_.Selected());
-  if (!start.error.isEmpty()) platform::ShowError(this, start.error);
+  if (!start.error.isEmpty()) {
+    // The test that cannot run has left the list.
+    list_.ShowTitles(session_->Titles());
+    Panel6->ShowTable(session_->FinalTable());
+    platform::ShowError(this, start.error);
+    if (session_->catalogue().entries.empty()) ShowFinalScreen();
+  }
   if (!start.started) return;
   Panel1->show();
   ShowQuestion();
@@ -162,6 +171,10 @@ void TForm1::Button6Click() {
 
 void TForm1::Button9Click() {
   if (TopScreen() != Screen::Result) return;
+  ShowFinalScreen();
+}
+
+void TForm1::ShowFinalScreen() {
   Panel6->show();
   Panel6->Button10->setEnabled(false);
 }
