@@ -1,6 +1,7 @@
 #include "tests/ui/tform1.h"
 
 #include "platform/dialogs.h"
+#include "platform/window_frame.h"
 #include "tests/base/test_base.h"
 #include "tests/ui/focus_watch.h"
 #include "tests/ui/look.h"
@@ -32,6 +33,9 @@ TForm1::TForm1(RandomBelow random)
   palette.setColor(QPalette::Window, look::Silver());
   setPalette(palette);
   setFont(look::Arial(13));
+  // No buttons and no window menu in the title bar: a student cannot
+  // minimise the test or close it from the frame.
+  platform::UseTitleOnlyFrame(this);
 
   // Created bottom to top: a later screen lies over an earlier one.
   Panel1 = new QuestionScreen(this);
