@@ -52,6 +52,7 @@ TForm1::TForm1(RandomBelow random)
 
   ConnectHandlers();
   SetTabOrder();
+  look::UseRussianMenus(this);
   FormCreate();
 }
 

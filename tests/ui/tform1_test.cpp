@@ -11,9 +11,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -459,6 +462,31 @@ TEST_F(WindowTest, ControlsUnderTheScreenOnTopDoNothing) {
   EXPECT_EQ(window.TopScreen(), TForm1::Screen::Final);
   EXPECT_EQ(Titles().size(), 2);
   EXPECT_EQ(Find<QTableWidget>("StringGrid2")->rowCount(), 1);
+}
+
+// Qt's own menus would show English to the student.
+TEST_F(WindowTest, TheEditMenusAreRussianAndTheScrollBarsHaveNone) {
+  WriteTest("a.xml", "Тест", {Typed("Q", "1")});
+  Open();
+  Start(0);
+  for (const char* name : {"Edit5", "Memo1", "MaskEdit1"}) {
+    QWidget* edit = Find(name);
+    ASSERT_EQ(edit->contextMenuPolicy(), Qt::CustomContextMenu) << name;
+    emit edit->customContextMenuRequested(QPoint(4, 4));
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }))
+        << name;
+    QStringList texts;
+    for (QAction* action : menu->actions()) {
+      if (!action->isSeparator()) texts << action->text().section(QLatin1Char('\t'), 0, 0);
+    }
+    EXPECT_GE(texts.size(), 2) << name;
+    for (const QString& text : texts) {
+      EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << name << ": " << text.toStdString();
+    }
+    menu->close();
+  }
+  for (QScrollBar* bar : window_->findChildren<QScrollBar*>()) EXPECT_EQ(bar->contextMenuPolicy(), Qt::NoContextMenu);
 }
 
 class FinalScreenTest : public WindowTest {
