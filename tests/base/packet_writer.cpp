@@ -38,6 +38,8 @@ QString Sound(const QString& text) {
   return out;
 }
 
+int ByteOfWindows1251(char16_t c) { return platform::windows1251_detail::ByteOf(c); }
+
 bool IsPlainName(const QString& name) {
   if (name.isEmpty() || name.compare(QLatin1String("RowState"), Qt::CaseInsensitive) == 0) return false;
   for (qsizetype i = 0; i < name.size(); ++i) {
@@ -89,7 +91,11 @@ void AppendEscaped(QByteArray& out, const QString& raw, PacketEncoding encoding,
       case '\\': out += "&#092;"; continue;
       default: break;
     }
-    if (c == 0) continue;  // no form can hold a NUL character
+    // No reference can stand for NUL; the reader keeps the byte itself.
+    if (c == 0) {
+      out += '\0';
+      continue;
+    }
     if (c < 0x20) {
       out += QByteArray("&#0") + (c < 10 ? "0" : "") + QByteArray::number(c) + ';';
     } else if (c < 0x80) {
@@ -98,12 +104,21 @@ void AppendEscaped(QByteArray& out, const QString& raw, PacketEncoding encoding,
       char32_t code = c;
       if (text[i].isHighSurrogate()) code = QChar::surrogateToUcs4(c, text[++i].unicode());
       out += "&#" + QByteArray::number(uint(code)) + ';';
+    } else if (c == 0xFEFF) {
+      // A decoder may take it for a byte order mark and drop it.
+      out += "&#65279;";
     } else if (encoding == PacketEncoding::Utf8) {
       const qsizetype pair = text[i].isHighSurrogate() ? 2 : 1;
       out += text.mid(i, pair).toUtf8();
       i += pair - 1;
+    } else if (const int byte = ByteOfWindows1251(c); byte >= 0) {
+      out += char(byte);
     } else {
-      out += platform::EncodeWindows1251(QString(text[i]));
+      // Beyond the code page: in a name (never wide) a reference above 255
+      // is read as the character itself.
+      char32_t code = c;
+      if (text[i].isHighSurrogate()) code = QChar::surrogateToUcs4(c, text[++i].unicode());
+      out += "&#" + QByteArray::number(uint(code)) + ';';
     }
   }
 }
@@ -276,7 +291,8 @@ QByteArray WriteBinary(const DataPacket& packet) {
     for (size_t f = 0; f < plans.size(); ++f) {
       const FieldValue& value = ValueAt(record, qsizetype(f));
       if (!value) continue;
-      const QByteArray bytes = plans[f].wide ? Utf16Le(Sound(*value)) : platform::EncodeWindows1251(*value);
+      // UTF-16 as it stands: the reader gives back even an unpaired surrogate.
+      const QByteArray bytes = plans[f].wide ? Utf16Le(*value) : platform::EncodeWindows1251(*value);
       if (plans[f].memo) Put32(out, quint32(bytes.size()));
       else if (plans[f].wide) Put16(out, quint32(bytes.size()));
       else out += char(bytes.size());
@@ -286,7 +302,55 @@ QByteArray WriteBinary(const DataPacket& packet) {
   return out;
 }
 
+bool HasUnpairedSurrogate(const QString& text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+    else if (text[i].isSurrogate()) return true;
+  }
+  return false;
+}
+
+QString Where(size_t record, qsizetype field) {
+  return QStringLiteral("запись %1, поле %2").arg(record).arg(field);
+}
+
 }  // namespace
+
+QString PacketWriteProblem(const DataPacket& packet, PacketForm form, PacketEncoding encoding) {
+  const qsizetype fields = packet.fieldNames.size();
+  const bool binary = form == PacketForm::Binary;
+  if (binary && fields > 0xFFFF)
+    return QStringLiteral("полей %1, а двоичный пакет вмещает не больше 65 535.").arg(fields);
+  for (qsizetype f = 0; f < fields; ++f) {
+    const QString& name = packet.fieldNames[f];
+    if (HasUnpairedSurrogate(name))
+      return QStringLiteral("в имени поля %1 символ UTF-16 без пары; его нельзя записать.").arg(f);
+    if (binary) {
+      const QByteArray bytes = platform::FitsWindows1251(name) ? platform::EncodeWindows1251(name) : name.toUtf8();
+      if (bytes.size() > 255)
+        return QStringLiteral("имя поля %1 длиннее 255 байт, а двоичный пакет больше не вмещает.").arg(f);
+    } else if (encoding == PacketEncoding::Windows1251) {
+      for (QChar c : name) {
+        if (c.unicode() >= 0x80 && c.unicode() < 0x100 && ByteOfWindows1251(c.unicode()) < 0)
+          return QStringLiteral("в имени поля %1 символ «%2», которого нет в Windows-1251; соберите XML с --utf8.")
+              .arg(f)
+              .arg(c);
+      }
+    }
+  }
+  for (size_t r = 0; r < packet.records.size(); ++r) {
+    const PacketRecord& record = packet.records[r];
+    for (qsizetype f = 0; f < fields; ++f) {
+      const FieldValue& value = ValueAt(record, f);
+      if (!value) continue;
+      if (binary && value->contains(QChar(0)))
+        return Where(r, f) + QStringLiteral(": символ NUL, а в двоичном пакете на нём строка кончается; соберите XML.");
+      if (!binary && HasUnpairedSurrogate(*value))
+        return Where(r, f) + QStringLiteral(": символ UTF-16 без пары, а XML его не вмещает; соберите двоичный пакет.");
+    }
+  }
+  return {};
+}
 
 QByteArray WriteDataPacket(const DataPacket& packet, PacketForm form, PacketEncoding encoding) {
   return form == PacketForm::Binary ? WriteBinary(packet) : WriteXml(packet, encoding);

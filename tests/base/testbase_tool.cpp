@@ -47,6 +47,157 @@ QString TextOf(const PacketRecord& record, size_t field) {
 
 bool Same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
+// The one place a record is made, so the record type may change freely:
+// `count` fields, NULL but for the values given.
+PacketRecord MakeRecord(size_t count, const std::map<int, FieldValue>& values) {
+  PacketRecord record(count);
+  for (const auto& [field, value] : values) {
+    if (field >= 0 && size_t(field) < count) record[size_t(field)] = value;
+  }
+  return record;
+}
+
+// Field numbers a source may give: more than a packet of the largest size a
+// test may have can declare.
+constexpr int kMostFields = 1 << 22;
+
+// ---- exact values: "@\"...\"" lines and "@NULL" ----
+
+const QString kNullLine = QStringLiteral("@NULL");
+
+// Characters a text line cannot show plainly: controls other than the tab,
+// C1 controls and halves of a surrogate pair that stand alone.
+bool NeedsEscape(const QString& text, qsizetype i) {
+  const char16_t c = text[i].unicode();
+  if (c < 0x20) return c != '\t';
+  if (c >= 0x7F && c < 0xA0) return true;
+  if (QChar::isHighSurrogate(c)) return !(i + 1 < text.size() && text[i + 1].isLowSurrogate());
+  if (QChar::isLowSurrogate(c)) return !(i > 0 && text[i - 1].isHighSurrogate());
+  return false;
+}
+
+// A value fit for plain text lines: lines at CR LF only, nothing to escape,
+// and no blank first or last line, which the reading would drop.
+bool FitsPlainLines(const QString& value) {
+  if (value.isEmpty()) return true;
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    const char16_t c = value[i].unicode();
+    if (c == '\r' && i + 1 < value.size() && value[i + 1] == QLatin1Char('\n')) {
+      ++i;
+      continue;
+    }
+    if (NeedsEscape(value, i)) return false;
+  }
+  const QStringList lines = value.split(kCrLf);
+  return !lines.front().trimmed().isEmpty() && !lines.back().trimmed().isEmpty();
+}
+
+// A value fit for "@Name: value": one line that reads back unchanged.
+bool FitsOneLine(const QString& value) {
+  if (value != value.trimmed()) return false;
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    if (NeedsEscape(value, i)) return false;
+  }
+  return true;
+}
+
+QString Escaped(const QString& text) {
+  QString out;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if (c == '\\') out += QStringLiteral("\\\\");
+    else if (c == '\n') out += QStringLiteral("\\n");
+    else if (c == '\r') out += QStringLiteral("\\r");
+    else if (c == '\t') out += QStringLiteral("\\t");
+    else if (c == 0) out += QStringLiteral("\\0");
+    else if (NeedsEscape(text, i)) out += QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
+    else out += text[i];
+  }
+  return out;
+}
+
+// The text between the quotes of "@\"...\"" with its escapes resolved.
+std::optional<QString> Unescaped(const QString& text, QString* error) {
+  QString out;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] != QLatin1Char('\\')) {
+      out += text[i];
+      continue;
+    }
+    if (++i >= text.size()) {
+      *error = QStringLiteral("строка кончается на «\\»; сама обратная косая черта пишется как \\\\.");
+      return std::nullopt;
+    }
+    switch (text[i].unicode()) {
+      case '\\': out += QLatin1Char('\\'); break;
+      case '"': out += QLatin1Char('"'); break;
+      case 'n': out += QLatin1Char('\n'); break;
+      case 'r': out += QLatin1Char('\r'); break;
+      case 't': out += QLatin1Char('\t'); break;
+      case '0': out += QChar(0); break;
+      case 'u': {
+        const QString hex = text.mid(i + 1, 4);
+        const bool ok = hex.size() == 4 && std::all_of(hex.begin(), hex.end(), [](QChar h) {
+                          return (h >= QLatin1Char('0') && h <= QLatin1Char('9')) || (h.toLower() >= QLatin1Char('a') && h.toLower() <= QLatin1Char('f'));
+                        });
+        if (!ok) {
+          *error = QStringLiteral("после «\\u» нужны четыре шестнадцатеричные цифры.");
+          return std::nullopt;
+        }
+        out += QChar(char16_t(hex.toUInt(nullptr, 16)));
+        i += 4;
+        break;
+      }
+      default:
+        *error = QStringLiteral("неизвестная замена «\\%1»; есть \\\\, \\\", \\n, \\r, \\t, \\0 и \\uXXXX.").arg(text[i]);
+        return std::nullopt;
+    }
+  }
+  return out;
+}
+
+// Field names for "@Поля": a name that would not read back as it is goes in
+// quotes with the escapes of "@\"...\"".
+QString NameItem(const QString& name) {
+  const bool plain = !name.isEmpty() && FitsOneLine(name) && !name.contains(QLatin1Char(';')) &&
+                     !name.startsWith(QLatin1Char('"'));
+  return plain ? name : QLatin1Char('"') + QString(Escaped(name)).replace(QLatin1Char('"'), QStringLiteral("\\\"")) +
+                            QLatin1Char('"');
+}
+
+std::optional<QStringList> NameItems(const QString& list, QString* error) {
+  QStringList names;
+  if (list.trimmed().isEmpty()) return names;
+  qsizetype i = 0;
+  for (;;) {
+    while (i < list.size() && list[i].isSpace()) ++i;
+    if (i < list.size() && list[i] == QLatin1Char('"')) {
+      qsizetype close = i + 1;
+      while (close < list.size() && list[close] != QLatin1Char('"')) close += list[close] == QLatin1Char('\\') ? 2 : 1;
+      if (close >= list.size()) {
+        *error = QStringLiteral("у имени поля в кавычках нет закрывающей кавычки.");
+        return std::nullopt;
+      }
+      const std::optional<QString> name = Unescaped(list.mid(i + 1, close - i - 1), error);
+      if (!name) return std::nullopt;
+      names.append(*name);
+      i = close + 1;
+      while (i < list.size() && list[i].isSpace()) ++i;
+      if (i < list.size() && list[i] != QLatin1Char(';')) {
+        *error = QStringLiteral("после имени поля в кавычках нужна «;».");
+        return std::nullopt;
+      }
+    } else {
+      const qsizetype semicolon = list.indexOf(QLatin1Char(';'), i);
+      const qsizetype end = semicolon < 0 ? list.size() : semicolon;
+      names.append(list.mid(i, end - i).trimmed());
+      i = end;
+    }
+    if (i >= list.size()) return names;
+    ++i;  // past ';'
+  }
+}
+
 // A line "@Name" or "@Name: value"; "@@" starts a text line with "@".
 struct Directive {
   QString name;
@@ -79,6 +230,9 @@ class SourceParser {
   }
 
  private:
+  // How the lines of a block give its value.
+  enum class BlockKind { Lines, Exact, Null };
+
   bool Fail(const QString& what) {
     error_ = QStringLiteral("Файл «%1», строка %2: %3").arg(fileName_).arg(line_).arg(what);
     return false;
@@ -86,9 +240,16 @@ class SourceParser {
 
   bool Line(const QString& line) {
     if (line.startsWith(QStringLiteral("@#"))) return true;  // a comment anywhere
+    if (inBlock_ && line.startsWith(QStringLiteral("@\""))) return ExactLine(line);
+    if (inBlock_ && line == kNullLine) return NullLine();
     const std::optional<Directive> directive = DirectiveOf(line);
     if (!directive) {
       if (inBlock_) {
+        if (blockKind_ != BlockKind::Lines) {
+          if (line.trimmed().isEmpty()) return true;
+          return Fail(QStringLiteral("обычный текст после строки «@\"...\"» или «@NULL» того же поля; значение "
+                                     "пишется либо строками текста, либо строками «@\"...\"»."));
+        }
         block_.append(line.startsWith(QLatin1Char('@')) ? line.mid(1) : line);
         return true;
       }
@@ -100,6 +261,32 @@ class SourceParser {
     }
     EndBlock();
     return Apply(*directive);
+  }
+
+  bool BlockHasText() const {
+    return std::any_of(block_.begin(), block_.end(), [](const QString& l) { return !l.trimmed().isEmpty(); });
+  }
+
+  bool ExactLine(const QString& line) {
+    if (blockKind_ == BlockKind::Null || (blockKind_ == BlockKind::Lines && BlockHasText()))
+      return Fail(QStringLiteral("строка «@\"...\"» после обычного текста или «@NULL» того же поля."));
+    QString body = line;
+    while (!body.isEmpty() && body.back().isSpace()) body.chop(1);
+    if (body.size() < 3 || !body.endsWith(QLatin1Char('"')))
+      return Fail(QStringLiteral("строка «@\"...\"» должна кончаться кавычкой."));
+    QString what;
+    const std::optional<QString> text = Unescaped(body.mid(2, body.size() - 3), &what);
+    if (!text) return Fail(what);
+    blockKind_ = BlockKind::Exact;
+    exact_ += *text;
+    return true;
+  }
+
+  bool NullLine() {
+    if (blockKind_ != BlockKind::Lines || BlockHasText())
+      return Fail(QStringLiteral("«@NULL» — это всё значение поля; другого текста у поля быть не должно."));
+    blockKind_ = BlockKind::Null;
+    return true;
   }
 
   bool Apply(const Directive& d) {
@@ -122,14 +309,16 @@ class SourceParser {
     if (d.name.startsWith(kFieldPrefix, Qt::CaseInsensitive)) {
       bool ok = false;
       const int field = d.name.mid(kFieldPrefix.size()).trimmed().toInt(&ok);
-      if (!ok || field < 0 || field > 1000) return Fail(QStringLiteral("после «@Поле» нужен номер поля, от 0."));
+      if (!ok || field < 0 || field >= kMostFields)
+        return Fail(QStringLiteral("после «@Поле» нужен номер поля, от 0 до %1.").arg(kMostFields - 1));
       return NeedRecord(d.name) && StartBlock(field, d.value);
     }
     if (Same(d.name, kFieldsKey)) {
       if (!records_.empty()) return Fail(QStringLiteral("«@Поля» пишется до первого вопроса."));
-      names_.clear();
-      for (const QString& name : d.value.value_or(QString()).split(QLatin1Char(';'))) names_.append(name.trimmed());
-      if (!d.value || d.value->trimmed().isEmpty()) names_.clear();
+      QString what;
+      const std::optional<QStringList> names = NameItems(d.value.value_or(QString()), &what);
+      if (!names) return Fail(what);
+      names_ = *names;
       namesGiven_ = true;
       return true;
     }
@@ -153,25 +342,37 @@ class SourceParser {
   bool StartBlock(int field, const std::optional<QString>& firstLine) {
     inBlock_ = true;
     blockField_ = field;
+    blockKind_ = BlockKind::Lines;
     block_.clear();
+    exact_.clear();
     if (firstLine && !firstLine->isEmpty()) block_.append(*firstLine);
     records_.back()[field] = QString();
     return true;
   }
 
-  // Blank lines around a block only space the source out.
   void EndBlock() {
     if (!inBlock_) return;
     inBlock_ = false;
+    FieldValue& value = records_.back()[blockField_];
+    switch (blockKind_) {
+      case BlockKind::Exact: value = exact_; return;
+      case BlockKind::Null: value = std::nullopt; return;
+      case BlockKind::Lines: break;
+    }
+    // Blank lines around plain text only space the source out.
     while (!block_.isEmpty() && block_.back().trimmed().isEmpty()) block_.removeLast();
     while (!block_.isEmpty() && block_.front().trimmed().isEmpty()) block_.removeFirst();
-    records_.back()[blockField_] = block_.join(kCrLf);
+    value = block_.join(kCrLf);
   }
 
   SourceResult Finish() {
+    // A NULL given for a field the table lacks holds nothing, so it needs no
+    // field: a table without fields still has its records.
     int highest = -1;
     for (const auto& record : records_) {
-      if (!record.empty()) highest = std::max(highest, record.rbegin()->first);
+      for (const auto& [field, value] : record) {
+        if (value) highest = std::max(highest, field);
+      }
     }
     for (const auto& [field, value] : header_) highest = std::max(highest, field);
     const qsizetype count = namesGiven_ ? names_.size() : std::max<qsizetype>(7, highest + 1);
@@ -192,38 +393,49 @@ class SourceParser {
     }
     DataPacket packet;
     packet.fieldNames = namesGiven_ ? names_ : DefaultFieldNames(count);
-    for (const auto& values : records_) {
-      PacketRecord record(static_cast<size_t>(count));
-      for (const auto& [field, value] : values) record[size_t(field)] = value;
-      packet.records.push_back(std::move(record));
-    }
+    for (const auto& given : records_) packet.records.push_back(MakeRecord(size_t(count), given));
     return {std::move(packet), QString()};
   }
 
   QString fileName_;
   QString error_;
   qsizetype line_ = 0;
-  std::vector<std::map<int, QString>> records_;
+  std::vector<std::map<int, FieldValue>> records_;
   std::map<int, QString> header_;
   QStringList names_;
   bool namesGiven_ = false;
   bool inBlock_ = false;
   int blockField_ = 0;
+  BlockKind blockKind_ = BlockKind::Lines;
   QStringList block_;
+  QString exact_;
 };
 
-// A value fit for "@Name: value": one line that reads back unchanged.
-bool FitsOneLine(const QString& value) {
-  return !value.contains(QLatin1Char('\r')) && !value.contains(QLatin1Char('\n')) && value == value.trimmed();
-}
-
-void AppendBlock(QString& out, const QString& directive, const QString& value) {
+// A value under its directive: plain lines when they read back exactly,
+// otherwise "@\"...\"" lines cut after each line break, or "@NULL".
+void AppendBlock(QString& out, const QString& directive, const FieldValue& value) {
   out += QLatin1Char('@') + directive + QLatin1Char('\n');
-  if (value.isEmpty()) return;
-  for (const QString& line : value.split(kCrLf)) {
-    if (line.startsWith(QLatin1Char('@'))) out += QLatin1Char('@');
-    out += line + QLatin1Char('\n');
+  if (!value) {
+    out += kNullLine + QLatin1Char('\n');
+    return;
   }
+  if (value->isEmpty()) return;
+  if (FitsPlainLines(*value)) {
+    for (const QString& line : value->split(kCrLf)) {
+      if (line.startsWith(QLatin1Char('@'))) out += QLatin1Char('@');
+      out += line + QLatin1Char('\n');
+    }
+    return;
+  }
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < value->size(); ++i) {
+    const QChar c = (*value)[i];
+    if (c != QLatin1Char('\n') && c != QLatin1Char('\r')) continue;
+    if (c == QLatin1Char('\r') && i + 1 < value->size() && (*value)[i + 1] == QLatin1Char('\n')) ++i;
+    out += QStringLiteral("@\"") + Escaped(value->mid(start, i + 1 - start)) + QStringLiteral("\"\n");
+    start = i + 1;
+  }
+  if (start < value->size()) out += QStringLiteral("@\"") + Escaped(value->mid(start)) + QStringLiteral("\"\n");
 }
 
 }  // namespace
@@ -235,8 +447,11 @@ SourceResult ParseTestSource(const QString& text, const QString& fileName) {
 QString WriteTestSource(const DataPacket& packet) {
   QString out;
   const qsizetype count = packet.fieldNames.size();
-  if (packet.fieldNames != DefaultFieldNames(count) || count < 7)
-    out += QStringLiteral("@%1: %2\n").arg(kFieldsKey, packet.fieldNames.join(QStringLiteral("; ")));
+  if (packet.fieldNames != DefaultFieldNames(count) || count < 7) {
+    QStringList items;
+    for (const QString& name : packet.fieldNames) items.append(NameItem(name));
+    out += QStringLiteral("@%1: %2\n").arg(kFieldsKey, items.join(QStringLiteral("; ")));
+  }
   std::vector<bool> inHeader(size_t(std::max<qsizetype>(count, 0)), false);
   if (!packet.records.empty()) {
     const PacketRecord& first = packet.records.front();
@@ -248,20 +463,21 @@ QString WriteTestSource(const DataPacket& packet) {
   }
   for (size_t r = 0; r < packet.records.size(); ++r) {
     const PacketRecord& record = packet.records[r];
+    const auto at = [&](size_t f) { return f < record.size() ? record[f] : FieldValue(); };
     out += QLatin1Char('\n');
-    AppendBlock(out, kQuestionKey, TextOf(record, 0));
-    const FieldValue kind = record.size() > 2 ? record[2] : std::nullopt;
-    const FieldValue answers = record.size() > 1 ? record[1] : std::nullopt;
+    AppendBlock(out, kQuestionKey, at(0));
+    const FieldValue kind = at(2);
+    const FieldValue answers = at(1);
     if (kind && answers && (*kind == kTypedKindText || *kind == kOptionsKindText)) {
-      AppendBlock(out, *kind, *answers);
+      AppendBlock(out, *kind, answers);
     } else {
       if (kind && FitsOneLine(*kind) && !kind->isEmpty()) out += QStringLiteral("@%1: %2\n").arg(kKindKey, *kind);
-      else if (kind) AppendBlock(out, kFieldPrefix + QLatin1Char('2'), *kind);
-      if (answers) AppendBlock(out, kAnswersKey, *answers);
+      else if (kind) AppendBlock(out, kFieldPrefix + QLatin1Char('2'), kind);
+      if (answers) AppendBlock(out, kAnswersKey, answers);
     }
-    for (size_t f = 3; f < record.size(); ++f) {
+    for (size_t f = 3; f < size_t(std::max<qsizetype>(count, 0)) && f < record.size(); ++f) {
       if (!record[f] || (r == 0 && inHeader[f])) continue;
-      AppendBlock(out, kFieldPrefix + QString::number(f), *record[f]);
+      AppendBlock(out, kFieldPrefix + QString::number(f), record[f]);
     }
   }
   return out;
@@ -271,7 +487,9 @@ QByteArray RecordsToJson(const DataPacket& packet) {
   QByteArray out = "[";
   for (size_t r = 0; r < packet.records.size(); ++r) {
     QJsonArray values;
-    for (const FieldValue& v : packet.records[r]) values.append(v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null));
+    const PacketRecord& record = packet.records[r];
+    for (size_t f = 0; f < record.size(); ++f)
+      values.append(record[f] ? QJsonValue(*record[f]) : QJsonValue(QJsonValue::Null));
     out += (r == 0 ? "\n  " : ",\n  ") + QJsonDocument(values).toJson(QJsonDocument::Compact);
   }
   out += packet.records.empty() ? "]\n" : "\n]\n";
@@ -283,36 +501,43 @@ SourceResult ParseRecordsJson(const QByteArray& json, const QString& fileName) {
   const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
   const auto fail = [&](const QString& what) { return SourceResult{std::nullopt, QStringLiteral("Файл «%1»: %2").arg(fileName, what)}; };
   if (parseError.error != QJsonParseError::NoError)
-    return fail(QStringLiteral("неверный JSON у символа %1 (%2).").arg(parseError.offset).arg(parseError.errorString()));
+    return fail(QStringLiteral("неверный JSON у символа %1.").arg(parseError.offset));
   if (!document.isArray()) return fail(QStringLiteral("нужен массив записей [[...], ...]."));
-  DataPacket packet;
-  qsizetype count = 0;
   const QJsonArray records = document.array();
+  qsizetype count = 0;
   for (qsizetype r = 0; r < records.size(); ++r) {
     if (!records[r].isArray()) return fail(QStringLiteral("запись %1 не массив значений.").arg(r));
-    const QJsonArray values = records[r].toArray();
-    PacketRecord record;
-    for (qsizetype f = 0; f < values.size(); ++f) {
-      if (values[f].isNull()) record.push_back(std::nullopt);
-      else if (values[f].isString()) record.push_back(values[f].toString());
-      else return fail(QStringLiteral("в записи %1 значение %2 не строка и не null.").arg(r).arg(f));
-    }
-    count = std::max(count, values.size());
-    packet.records.push_back(std::move(record));
+    count = std::max(count, records[r].toArray().size());
   }
-  for (PacketRecord& record : packet.records) record.resize(size_t(count));
+  DataPacket packet;
+  for (qsizetype r = 0; r < records.size(); ++r) {
+    const QJsonArray given = records[r].toArray();
+    std::map<int, FieldValue> values;
+    for (qsizetype f = 0; f < given.size(); ++f) {
+      if (given[f].isString()) values[int(f)] = given[f].toString();
+      else if (!given[f].isNull()) return fail(QStringLiteral("в записи %1 значение %2 не строка и не null.").arg(r).arg(f));
+    }
+    packet.records.push_back(MakeRecord(size_t(count), values));
+  }
   packet.fieldNames = DefaultFieldNames(count);
   return {std::move(packet), QString()};
 }
 
-QStringList CheckPacket(const DataPacket& packet) {
+namespace {
+
+struct Problem {
+  QString text;
+  bool blocking;  // the test can never start, or is not listed at all
+};
+
+std::vector<Problem> ProblemsOf(const DataPacket& packet) {
   const qsizetype fields = packet.fieldNames.size();
   if (fields < 5)
-    return {QStringLiteral("полей в таблице: %1, а нужно семь; такой файл не попадёт в список тестов.").arg(fields)};
-  if (packet.records.empty()) return {QStringLiteral("нет ни одного вопроса; тест нельзя начать.")};
-  if (fields < 7) return {QStringLiteral("полей в таблице: %1, а нужно семь; тест нельзя начать.").arg(fields)};
+    return {{QStringLiteral("полей в таблице: %1, а нужно семь; такой файл не попадёт в список тестов.").arg(fields), true}};
+  if (packet.records.empty()) return {{QStringLiteral("нет ни одного вопроса; тест нельзя начать."), true}};
+  if (fields < 7) return {{QStringLiteral("полей в таблице: %1, а нужно семь; тест нельзя начать.").arg(fields), true}};
 
-  QStringList problems;
+  std::vector<Problem> problems;
   const PacketRecord& first = packet.records.front();
   std::map<int, int> settings;
   for (const auto& [field, meaning] : {std::pair{3, "проходной балл"}, std::pair{5, "время на тест в минутах"},
@@ -322,47 +547,73 @@ QStringList CheckPacket(const DataPacket& packet) {
       settings[field] = *number;
       continue;
     }
-    problems.append(QStringLiteral("поле %1 первой записи (%2) — %3, а не целое число; тест нельзя начать.")
-                        .arg(field)
-                        .arg(QString::fromUtf8(meaning),
-                             first[size_t(field)] ? QStringLiteral("«%1»").arg(*first[size_t(field)]) : QStringLiteral("пусто")));
+    problems.push_back({QStringLiteral("поле %1 первой записи (%2) — %3, а не целое число; тест нельзя начать.")
+                            .arg(field)
+                            .arg(QString::fromUtf8(meaning), first[size_t(field)]
+                                                                 ? QStringLiteral("«%1»").arg(*first[size_t(field)])
+                                                                 : QStringLiteral("пусто")),
+                        true});
   }
   const int records = int(packet.records.size());
   if (settings.count(6)) {
     const int count = settings[6];
-    if (count < 1) problems.append(QStringLiteral("число вопросов (поле 6) — %1; тест нельзя начать.").arg(count));
+    if (count < 1) problems.push_back({QStringLiteral("число вопросов (поле 6) — %1; тест нельзя начать.").arg(count), true});
     if (count > records)
-      problems.append(QStringLiteral("вопросов за прогон (%1) больше, чем вопросов в файле (%2); вопросы будут повторяться.")
-                          .arg(count)
-                          .arg(records));
+      problems.push_back({QStringLiteral("вопросов за прогон (%1) больше, чем вопросов в файле (%2); вопросы будут повторяться.")
+                              .arg(count)
+                              .arg(records),
+                          false});
     if (settings.count(3) && settings[3] > count)
-      problems.append(QStringLiteral("проходной балл (%1) больше числа вопросов (%2); тест нельзя сдать.")
-                          .arg(settings[3])
-                          .arg(count));
+      problems.push_back({QStringLiteral("проходной балл (%1) больше числа вопросов (%2); тест нельзя сдать.")
+                              .arg(settings[3])
+                              .arg(count),
+                          false});
   }
   for (int k = 0; k < records; ++k) {
     const PacketRecord& record = packet.records[size_t(k)];
     const QString kind = TextOf(record, 2);
-    const QStringList lines = SplitAnswerLines(TextOf(record, 1));
+    const QString answers = TextOf(record, 1);
+    const QStringList lines = SplitAnswerLines(answers);
     const QString where = QStringLiteral("вопрос %1 (запись %2): ").arg(k + 1).arg(k);
+    const auto remark = [&](const QString& text) { problems.push_back({where + text, false}); };
     const auto correct = [&](qsizetype upTo) {
       return std::any_of(lines.begin(), lines.begin() + std::min(upTo, lines.size()),
                          [](const QString& line) { return line.contains(kCorrectMarker); });
     };
     if (kind == kTypedKindText) {
       if (!correct(lines.size()))
-        problems.append(where + QStringLiteral("нет строки ответа с пометкой «%1»; верного ответа нет.").arg(kCorrectMarker));
+        remark(QStringLiteral("нет строки ответа с пометкой «%1»; верного ответа нет.").arg(kCorrectMarker));
     } else if (kind == kOptionsKindText) {
-      if (lines.size() > 5)
-        problems.append(where + QStringLiteral("вариантов %1, показаны будут только первые пять.").arg(lines.size()));
-      if (!correct(5))
-        problems.append(where + QStringLiteral("среди показанных вариантов нет правильного; верным будет ответ без отметок."));
+      if (lines.size() > 5) remark(QStringLiteral("вариантов %1, показаны будут только первые пять.").arg(lines.size()));
+      if (!correct(5)) remark(QStringLiteral("среди показанных вариантов нет правильного; верным будет ответ без отметок."));
     } else {
-      problems.append(where + QStringLiteral("вид ответа «%1» — ни «%2», ни «%3»; ответ всегда будет неверным.")
-                                  .arg(kind, kTypedKindText, kOptionsKindText));
+      remark(QStringLiteral("вид ответа «%1» — ни «%2», ни «%3»; ответ всегда будет неверным.")
+                 .arg(kind, kTypedKindText, kOptionsKindText));
+    }
+    for (qsizetype i = answers.indexOf(QLatin1Char('\n')); i >= 0; i = answers.indexOf(QLatin1Char('\n'), i + 1)) {
+      if (i > 0 && answers[i - 1] == QLatin1Char('\r')) continue;
+      remark(QStringLiteral("строки ответов разделены одним LF, без CR (так пишут в Linux); KvartoTests их разделит, "
+                            "но принятый в тестах разделитель строк — CR LF."));
+      break;
     }
   }
   return problems;
+}
+
+}  // namespace
+
+QStringList CheckPacket(const DataPacket& packet) {
+  QStringList texts;
+  for (const Problem& problem : ProblemsOf(packet)) texts.append(problem.text);
+  return texts;
+}
+
+QStringList UnusableReasons(const DataPacket& packet) {
+  QStringList texts;
+  for (const Problem& problem : ProblemsOf(packet)) {
+    if (problem.blocking) texts.append(problem.text);
+  }
+  return texts;
 }
 
 QStringList CheckTestFile(const QString& path) {
@@ -382,18 +633,57 @@ namespace {
 const char kUsage[] =
     "Использование: kvarto-testbase КОМАНДА ...\n"
     "\n"
-    "  build ИСТОЧНИК ФАЙЛ [--xml|--binary] [--utf8]\n"
+    "  build ИСТОЧНИК ФАЙЛ [--xml|--binary] [--utf8] [--force]\n"
     "        собрать файл теста из источника (текст .txt или записи .json);\n"
     "        по умолчанию XML в Windows-1251, для ФАЙЛ.cds - двоичный пакет;\n"
-    "        --utf8 - XML в UTF-8\n"
+    "        --utf8 - XML в UTF-8; --force - собрать и тест, который нельзя\n"
+    "        начать (например, точную копию чужого пакета)\n"
     "  dump ФАЙЛ          показать файл теста как источник для build\n"
     "  dump --json ФАЙЛ   показать записи файла как массив JSON\n"
     "  check ПАПКА        проверить все файлы папки так, как их прочтёт KvartoTests\n";
 
+// Where two packets differ, for a message; empty when they do not.
+QString FirstDifference(const DataPacket& made, const DataPacket& read) {
+  if (made.fieldNames.size() != read.fieldNames.size())
+    return QStringLiteral("полей %1, а прочитано %2").arg(made.fieldNames.size()).arg(read.fieldNames.size());
+  for (qsizetype f = 0; f < made.fieldNames.size(); ++f) {
+    if (made.fieldNames[f] != read.fieldNames[f]) return QStringLiteral("имя поля %1").arg(f);
+  }
+  if (made.records.size() != read.records.size())
+    return QStringLiteral("записей %1, а прочитано %2").arg(made.records.size()).arg(read.records.size());
+  for (size_t r = 0; r < made.records.size(); ++r) {
+    const PacketRecord& a = made.records[r];
+    const PacketRecord& b = read.records[r];
+    for (size_t f = 0; f < std::max(a.size(), b.size()); ++f) {
+      const FieldValue x = f < a.size() ? a[f] : FieldValue();
+      const FieldValue y = f < b.size() ? b[f] : FieldValue();
+      if (x != y) return QStringLiteral("запись %1, поле %2").arg(r).arg(f);
+    }
+  }
+  return {};
+}
+
+// Why a file could not be read or written, in words of our own: the system's
+// own text is English.
+QString FileFault(const QString& path, bool writing) {
+  const QFileInfo info(path);
+  if (writing) {
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.isDir()) return QStringLiteral("нет папки «%1»").arg(folder.filePath());
+    if (!folder.isWritable() || (info.exists() && !info.isWritable())) return QStringLiteral("нет прав на запись");
+    if (info.isDir()) return QStringLiteral("это папка");
+    return QStringLiteral("ошибка записи; может быть, диск полон");
+  }
+  if (!info.exists()) return QStringLiteral("файла нет");
+  if (info.isDir()) return QStringLiteral("это папка, а не файл");
+  if (!info.isReadable()) return QStringLiteral("нет прав на чтение");
+  return QStringLiteral("ошибка чтения");
+}
+
 bool ReadSource(const QString& path, QString* text, QByteArray* bytes, QString* error) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    *error = QStringLiteral("Файл «%1» не открывается: %2.").arg(path, file.errorString());
+  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+    *error = QStringLiteral("Файл «%1» не открывается: %2.").arg(path, FileFault(path, false));
     return false;
   }
   *bytes = file.readAll();
@@ -409,11 +699,12 @@ bool ReadSource(const QString& path, QString* text, QByteArray* bytes, QString* 
 int Build(const QStringList& args, QTextStream& err) {
   QStringList paths;
   std::optional<PacketForm> form;
-  bool utf8 = false;
+  bool utf8 = false, force = false;
   for (const QString& a : args) {
     if (a == QLatin1String("--xml")) form = PacketForm::Xml;
     else if (a == QLatin1String("--binary")) form = PacketForm::Binary;
     else if (a == QLatin1String("--utf8")) utf8 = true;
+    else if (a == QLatin1String("--force")) force = true;
     else paths.append(a);
   }
   if (paths.size() != 2) {
@@ -431,21 +722,40 @@ int Build(const QStringList& args, QTextStream& err) {
     err << "kvarto-testbase: " << error << '\n';
     return 1;
   }
-  const SourceResult source = paths[0].endsWith(QLatin1String(".json"), Qt::CaseInsensitive)
-                                  ? ParseRecordsJson(bytes, paths[0])
-                                  : ParseTestSource(text, paths[0]);
+  const bool json = paths[0].endsWith(QLatin1String(".json"), Qt::CaseInsensitive);
+  const SourceResult source = json ? ParseRecordsJson(bytes, paths[0]) : ParseTestSource(text, paths[0]);
   if (!source.packet) {
     err << "kvarto-testbase: " << source.error << '\n';
     return 1;
   }
+  const DataPacket& packet = *source.packet;
+  const auto refuse = [&](const QString& why) {
+    err << "kvarto-testbase: «" << paths[1] << "» не записан: " << why << '\n';
+    return 1;
+  };
+  const QStringList unusable = UnusableReasons(packet);
+  if (!unusable.isEmpty() && !force) {
+    QString why = unusable.join(QStringLiteral("; "));
+    if (!json)
+      why += QStringLiteral("\nНастройки теста задают строки «@Название», «@Проходной балл», «@Время» и «@Вопросов» "
+                            "до первого вопроса.");
+    return refuse(why + QStringLiteral("\nЧтобы всё же собрать такой файл, добавьте --force."));
+  }
+  const PacketEncoding encoding = utf8 ? PacketEncoding::Utf8 : PacketEncoding::Windows1251;
+  if (const QString problem = PacketWriteProblem(packet, *form, encoding); !problem.isEmpty()) return refuse(problem);
+  const QByteArray made = WriteDataPacket(packet, *form, encoding);
+  // What the readers make of the file is what counts: never leave a file
+  // that reads otherwise than its source, or not at all.
+  const PacketResult check = ReadDataPacket(made, paths[1]);
+  if (!check.packet) return refuse(QStringLiteral("собранный файл не читается: ") + check.error);
+  if (const QString difference = FirstDifference(packet, *check.packet); !difference.isEmpty())
+    return refuse(QStringLiteral("собранный файл читается не так, как задано в источнике (%1).").arg(difference));
   QSaveFile out(paths[1]);
-  if (!out.open(QIODevice::WriteOnly) ||
-      out.write(WriteDataPacket(*source.packet, *form, utf8 ? PacketEncoding::Utf8 : PacketEncoding::Windows1251)) < 0 ||
-      !out.commit()) {
-    err << "kvarto-testbase: не удалось записать «" << paths[1] << "»: " << out.errorString() << '\n';
+  if (!out.open(QIODevice::WriteOnly) || out.write(made) < 0 || !out.commit()) {
+    err << "kvarto-testbase: не удалось записать «" << paths[1] << "»: " << FileFault(paths[1], true) << ".\n";
     return 1;
   }
-  for (const QString& problem : CheckPacket(*source.packet))
+  for (const QString& problem : CheckPacket(packet))
     err << "kvarto-testbase: внимание, «" << paths[1] << "»: " << problem << '\n';
   return 0;
 }

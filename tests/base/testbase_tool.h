@@ -33,6 +33,9 @@ SourceResult ParseRecordsJson(const QByteArray& json, const QString& fileName);
 // What the test program would refuse or mishandle in a packet it has read;
 // empty when nothing.
 QStringList CheckPacket(const DataPacket& packet);
+// Those of them that keep the test from ever starting: it is not listed, or
+// refused when it is started.
+QStringList UnusableReasons(const DataPacket& packet);
 // The same for a file, a read error included.
 QStringList CheckTestFile(const QString& path);
 

@@ -33,13 +33,30 @@ QStringList TestSession::Titles() const {
   return titles;
 }
 
+namespace {
+
+// Why a source cannot run, empty when it can: a source made elsewhere than
+// from a file is held to what a file is.
+QString CannotRun(const CatalogueEntry& entry, const RunSourceResult& opened) {
+  if (!opened.source) return opened.error;
+  if (opened.source->settings.RecordCount < 1 || opened.source->settings.QuestionCount < 1)
+    return QStringLiteral("Тест «%1» нельзя начать: в нём нет вопросов (%2).").arg(entry.title, entry.file);
+  return {};
+}
+
+}  // namespace
+
 TestSession::Start TestSession::StartRun(std::optional<int> selected) {
   if (run_ || !selected || *selected < 0 || *selected >= static_cast<int>(catalogue_.entries.size())) return {};
   const CatalogueEntry& entry = catalogue_.entries[*selected];
   RunSourceResult opened = open_(entry);
-  if (!opened.source) return {false, opened.error};
-  if (opened.source->settings.RecordCount < 1 || opened.source->settings.QuestionCount < 1) {
-    return {false, QStringLiteral("Тест «%1» нельзя начать: в нём нет вопросов (%2).").arg(entry.title, entry.file)};
+  if (const QString error = CannotRun(entry, opened); !error.isEmpty()) {
+    // Left in the list it would only be refused again, and a list of such
+    // tests would hold the student on the list screen for good.
+    catalogue_.RemoveTest(*selected);
+    if (catalogue_.entries.empty() && finalTable_.size() > 1 && finalTable_.back().title.isEmpty())
+      finalTable_.pop_back();  // no next test will fill it
+    return {false, error + QStringLiteral("\nТест убран из списка.")};
   }
   run_.emplace(*selected, std::move(*opened.source), random_);
   return {true, {}};
@@ -63,7 +80,13 @@ void TestSession::Conclude() {
   const int passMark = run_->settings().PassMark;
   finalTable_.back() = {catalogue_.entries[run_->test()].title, VerdictText(Passes(right, passMark))};
   result_ = MakeResultText(right, passMark, run_->questionCountText());
-  if (catalogue_.entries.size() <= 1) nextTestAvailable_ = false;
+  // Going on is offered only if another test can really start; a list of
+  // tests that cannot would leave no way to the table of tests taken.
+  nextTestAvailable_ = false;
+  for (int k = 0; k < static_cast<int>(catalogue_.entries.size()) && !nextTestAvailable_; ++k) {
+    if (k == run_->test()) continue;
+    nextTestAvailable_ = CannotRun(catalogue_.entries[k], open_(catalogue_.entries[k])).isEmpty();
+  }
 }
 
 void TestSession::ResetForNextTest() {

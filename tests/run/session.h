@@ -55,15 +55,18 @@ class TestSession {
   const TestRun* run() const { return run_ ? &*run_ : nullptr; }
   const std::vector<FinalRow>& FinalTable() const { return finalTable_; }
   const ResultText& result() const { return result_; }
-  // False once the last test of the catalogue has been taken.
+  // Whether "Выбрать следующий тест" leads anywhere: false once a run has
+  // ended and no other test of the catalogue can start.
   bool nextTestAvailable() const { return nextTestAvailable_; }
 
   struct Start {
     bool started = false;
-    QString error;  // a test that cannot run: the reason, nothing changed
+    QString error;  // a test that cannot run: the reason
   };
   // "Начать тест". Nothing happens without a valid selection, and while a
-  // run is in progress or its result waits for "Выбрать следующий тест".
+  // run is in progress or its result waits for "Выбрать следующий тест". A
+  // test that cannot run leaves the catalogue with its reason; when it was
+  // the last, the empty row kept for a next test goes as well.
   Start StartRun(std::optional<int> selected);
   // "Ответить". Ending the run writes the verdict.
   TestRun::Step Answer(const QString& typed, const OptionTicks& ticks);

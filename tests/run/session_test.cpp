@@ -58,8 +58,8 @@ TEST_F(TestSessionTest, StartsNothingWithoutAValidSelection) {
   EXPECT_EQ(session_.run(), nullptr);
 }
 
-TEST_F(TestSessionTest, ATestThatCannotBeOpenedIsRefusedWithItsReasonAndTheListStays) {
-  TestSession session(Catalogue({"x", "broken"}),
+TEST_F(TestSessionTest, ATestThatCannotBeOpenedIsRefusedWithItsReasonAndLeavesTheList) {
+  TestSession session(Catalogue({"x", "broken", "y"}),
                       [](const CatalogueEntry& entry) -> RunSourceResult {
                         if (entry.file == QStringLiteral("broken")) return {std::nullopt, QStringLiteral("broken: bad")};
                         return {SourceOf({}, 1), {}};
@@ -67,23 +67,60 @@ TEST_F(TestSessionTest, ATestThatCannotBeOpenedIsRefusedWithItsReasonAndTheListS
                       ClockSeededBelow);
   const TestSession::Start refused = session.StartRun(1);
   EXPECT_FALSE(refused.started);
-  EXPECT_EQ(refused.error, QStringLiteral("broken: bad"));
+  EXPECT_EQ(refused.error, QStringLiteral("broken: bad\nТест убран из списка."));
+  EXPECT_EQ(session.Titles(), (QStringList{QStringLiteral("Тест x"), QStringLiteral("Тест y")}));
   // A source without records is refused too, whoever made it.
   const TestSession::Start empty = session.StartRun(0);
   EXPECT_FALSE(empty.started);
   EXPECT_TRUE(empty.error.contains(QStringLiteral("Тест x")));
   EXPECT_EQ(session.run(), nullptr);
-  EXPECT_EQ(session.Titles(), (QStringList{QStringLiteral("Тест x"), QStringLiteral("Тест broken")}));
+  EXPECT_EQ(session.Titles(), QStringList{QStringLiteral("Тест y")});
+  EXPECT_EQ(session.FinalTable().size(), 1u);
+}
+
+// Tests that cannot start must neither keep "Выбрать следующий тест" on
+// nor, once taken away one by one, leave an empty row for a next test.
+TEST_F(TestSessionTest, GoingOnIsOfferedOnlyWhileAnotherTestCanStart) {
+  std::map<QString, bool> runnable{{"a", true}, {"b", false}, {"c", true}};
+  TestSession session(Catalogue({"a", "b", "c"}),
+                      [&](const CatalogueEntry& entry) -> RunSourceResult {
+                        if (!runnable[entry.file]) return {std::nullopt, entry.file + QStringLiteral(": нельзя")};
+                        return {SourceOf(NumberedRecords(1), 1), {}};
+                      },
+                      [](int) { return 0; });
+  ASSERT_TRUE(session.StartRun(0).started);
+  session.Answer(QStringLiteral("0"), kNoTicks);
+  EXPECT_TRUE(session.nextTestAvailable());  // c can start
+  session.ResetForNextTest();
+  runnable["c"] = false;  // the file changed meanwhile
+  EXPECT_FALSE(session.StartRun(1).started);
+  EXPECT_EQ(session.Titles(), QStringList{QStringLiteral("Тест b")});
+  EXPECT_FALSE(session.StartRun(0).started);
+  EXPECT_TRUE(session.Titles().isEmpty());
+  ASSERT_EQ(session.FinalTable().size(), 1u);  // the row kept for a next test is gone
+  EXPECT_EQ(session.FinalTable()[0].title, QStringLiteral("Тест a"));
+
+  TestSession last(Catalogue({"a", "b"}),
+                   [&](const CatalogueEntry& entry) -> RunSourceResult {
+                     if (entry.file == QStringLiteral("b")) return {std::nullopt, QStringLiteral("b: нельзя")};
+                     return {SourceOf(NumberedRecords(1), 1), {}};
+                   },
+                   [](int) { return 0; });
+  ASSERT_TRUE(last.StartRun(0).started);
+  last.Answer(QStringLiteral("0"), kNoTicks);
+  EXPECT_FALSE(last.nextTestAvailable());
 }
 
 TEST_F(TestSessionTest, AStartedRunCannotBeStartedAgainUntilTheUserMovesOn) {
   ASSERT_TRUE(session_.StartRun(0).started);
   EXPECT_FALSE(session_.StartRun(1).started);
+  EXPECT_EQ(opened_, 1);
   session_.Answer(QStringLiteral("0"), kNoTicks);
   session_.Answer(QStringLiteral("1"), kNoTicks);
+  const int opened = opened_;  // the end of the run looks for a next test
   EXPECT_FALSE(session_.StartRun(1).started);
   EXPECT_EQ(session_.run()->test(), 0);
-  EXPECT_EQ(opened_, 1);
+  EXPECT_EQ(opened_, opened);
 }
 
 TEST_F(TestSessionTest, TheLastAnswerWritesTheVerdictAndTheTestsRowAndMovingOnRemovesExactlyThatTest) {

@@ -1,6 +1,7 @@
 #include "tests/ui/tform1.h"
 
 #include "platform/dialogs.h"
+#include "platform/window_frame.h"
 #include "tests/base/test_base.h"
 #include "tests/ui/focus_watch.h"
 #include "tests/ui/look.h"
@@ -32,6 +33,9 @@ TForm1::TForm1(RandomBelow random)
   palette.setColor(QPalette::Window, look::Silver());
   setPalette(palette);
   setFont(look::Arial(13));
+  // No buttons and no window menu in the title bar: a student cannot
+  // minimise the test or close it from the frame.
+  platform::UseTitleOnlyFrame(this);
 
   // Created bottom to top: a later screen lies over an earlier one.
   Panel1 = new QuestionScreen(this);
@@ -48,6 +52,7 @@ TForm1::TForm1(RandomBelow random)
 
   ConnectHandlers();
   SetTabOrder();
+  look::UseRussianMenus(this);
   FormCreate();
 }
 
@@ -58,6 +63,9 @@ void TForm1::FormCreate() {
   session_.emplace(std::move(load.catalogue), OpenRunSource, random_);
   list_.ShowTitles(session_->Titles());
   Panel6->ShowTable(session_->FinalTable());
+  // Without a test the list would be a dead end: "Прервать тестирование"
+  // stays the way out.
+  Panel3->Button8->setEnabled(!session_->catalogue().entries.empty());
   if (!load.error.isEmpty()) {
     // Once the window is up, so the message stands over it.
     QTimer::singleShot(0, this, [this, error = load.error] { platform::ShowError(this, error); });
@@ -121,7 +129,13 @@ void TForm1::BitBtn1Click() {
 void TForm1::Button1Click() {
   if (TopScreen() != Screen::List) return;
   const TestSession::Start start = session_->StartRun(list_.Selected());
-  if (!start.error.isEmpty()) platform::ShowError(this, start.error);
+  if (!start.error.isEmpty()) {
+    // The test that cannot run has left the list.
+    list_.ShowTitles(session_->Titles());
+    Panel6->ShowTable(session_->FinalTable());
+    platform::ShowError(this, start.error);
+    if (session_->catalogue().entries.empty()) ShowFinalScreen();
+  }
   if (!start.started) return;
   Panel1->show();
   ShowQuestion();
@@ -162,6 +176,10 @@ void TForm1::Button6Click() {
 
 void TForm1::Button9Click() {
   if (TopScreen() != Screen::Result) return;
+  ShowFinalScreen();
+}
+
+void TForm1::ShowFinalScreen() {
   Panel6->show();
   Panel6->Button10->setEnabled(false);
 }

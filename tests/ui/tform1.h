@@ -53,6 +53,9 @@ class TForm1 : public QWidget {
   void SetTabOrder();
   void ShowQuestion();
   void ShowResultScreen();
+  // The table of all tests taken, from the result screen or when no test is
+  // left to take; only the teacher's code leads on.
+  void ShowFinalScreen();
 
   RandomBelow random_;
   std::optional<TestSession> session_;

@@ -11,9 +11,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -177,6 +180,7 @@ TEST_F(WindowTest, StartsOnTheTitleScreenOverTheListWithTheFocusOnStartTest) {
 }
 
 TEST_F(WindowTest, TwoTabsFromStartTestReachContinueWhichActsAsPressed) {
+  WriteTest("a.xml", "Тест", {Typed("Q", "1")});
   TForm1& window = Open();
   QTest::keyClick(Focus(), Qt::Key_Tab);
   EXPECT_EQ(Focus(), Find("ListBox1"));
@@ -187,6 +191,7 @@ TEST_F(WindowTest, TwoTabsFromStartTestReachContinueWhichActsAsPressed) {
 }
 
 TEST_F(WindowTest, EnterOnTheTitleScreenPressesContinue) {
+  WriteTest("a.xml", "Тест", {Typed("Q", "1")});
   TForm1& window = Open();
   Find("ListBox1")->setFocus();
   QTest::keyClick(Focus(), Qt::Key_Return);
@@ -205,18 +210,34 @@ TEST_F(WindowTest, TheWindowManagerMayCloseTheTitleScreenWhichOffersAWayOutAnywa
 }
 
 TEST_F(WindowTest, TheWindowManagerCannotCloseTheWindowAfterContinue) {
+  WriteTest("a.xml", "Тест", {Typed("Q", "1")});
   TForm1& window = Open();
   Click("Button8");
   EXPECT_FALSE(window.close());
   EXPECT_TRUE(window.isVisible());
 }
 
-TEST_F(WindowTest, StartTestWithoutASelectionOrWithoutTestsDoesNothing) {
-  TForm1& window = Open();  // no tests at all
+TEST_F(WindowTest, StartTestWithoutASelectionDoesNothing) {
+  WriteTest("a.xml", "Тест", {Typed("Q", "1")});
+  TForm1& window = Open();
   Click("Button8");
   Click("Button1");
   EXPECT_EQ(window.TopScreen(), TForm1::Screen::List);
   EXPECT_TRUE(messages_.isEmpty());
+  EXPECT_EQ(Titles().size(), 1);
+}
+
+// With no test the list screen would only be a dead end with the title
+// screen's way out gone.
+TEST_F(WindowTest, WithoutTestsContinueIsUnavailableAndAbortStaysTheWayOut) {
+  TForm1& window = Open();  // no tests at all
+  EXPECT_FALSE(Find("Button8")->isEnabled());
+  Click("Button8");
+  QTest::keyClick(Focus(), Qt::Key_Return);
+  EXPECT_EQ(window.TopScreen(), TForm1::Screen::Title);
+  EXPECT_TRUE(Find("BitBtn1")->isEnabled());
+  Click("BitBtn1");
+  EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(WindowTest, AMissingTestFolderIsReportedAndTheListIsEmpty) {
@@ -238,19 +259,64 @@ TEST_F(WindowTest, UnreadableFilesAreNamedInOneMessageAndEveryReadableTestIsList
   EXPECT_TRUE(messages_[0].contains(QStringLiteral("4.cds")));
 }
 
-TEST_F(WindowTest, ATestThatCannotRunIsRefusedWithAMessageAndTheListStaysAsItWas) {
+TEST_F(WindowTest, ATestThatFailsToOpenIsRefusedWithAMessageAndLeavesTheList) {
   WriteTest("a.xml", "Хороший", {Typed("Q", "1")});
+  WriteTest("b.xml", "Сломанный", {Typed("Q", "1")});
+  TForm1& window = Open();
   Settings broken;
   broken.timeLimit = QStringLiteral("десять");
-  WriteTest("b.xml", "Сломанный", {Typed("Q", "1")}, broken);
-  TForm1& window = Open();
+  WriteTest("b.xml", "Сломанный", {Typed("Q", "1")}, broken);  // changed after the list was made
   Start(1);
   EXPECT_EQ(window.TopScreen(), TForm1::Screen::List);
   ASSERT_EQ(messages_.size(), 1);
   EXPECT_TRUE(messages_[0].contains(QStringLiteral("b.xml")));
-  EXPECT_EQ(Titles().size(), 2);
-  EXPECT_EQ(Find<QListWidget>("ListBox1")->currentRow(), 1);
+  EXPECT_TRUE(messages_[0].contains(QStringLiteral("Тест убран из списка.")));
+  EXPECT_EQ(Titles(), QStringList{QStringLiteral("Хороший")});
   EXPECT_FALSE(Find<QTimer>("Timer1")->isActive());
+  Start(0);
+  EXPECT_EQ(window.TopScreen(), TForm1::Screen::Question);
+}
+
+// Every way through ends where the teacher can see the results: the program
+// refuses the window manager's close, so a dead end could only be killed.
+TEST_F(WindowTest, WhenNoTestIsLeftToStartTheTableOfTestsTakenShows) {
+  WriteTest("a.xml", "Первый", {Typed("Q", "1")});
+  WriteTest("b.xml", "Второй", {Typed("Q", "1")});
+  TForm1& window = Open();
+  Start(0);
+  Click("Button3");
+  ASSERT_TRUE(Find("Button6")->isEnabled());
+  Click("Button6");
+  ASSERT_TRUE(QFile::remove(QDir(home_.path()).filePath(kTestFolderName + QStringLiteral("/b.xml"))));
+  Start(0);
+  ASSERT_EQ(messages_.size(), 1);
+  EXPECT_TRUE(messages_[0].contains(QStringLiteral("b.xml")));
+  EXPECT_EQ(window.TopScreen(), TForm1::Screen::Final);
+  EXPECT_FALSE(Find("Button10")->isEnabled());
+  auto* finals = Find<QTableWidget>("StringGrid2");
+  ASSERT_EQ(finals->rowCount(), 1);
+  EXPECT_EQ(Row(finals, 0), (QStringList{"Первый", "Незачёт"}));
+}
+
+TEST_F(WindowTest, AfterTheOnlyRunnableTestGoingOnIsUnavailableAndTheTableOfTestsTakenReachable) {
+  WriteTest("a.xml", "Нельзя начать", {Typed("Q", "1")}, Settings{QStringLiteral("1"), QStringLiteral("десять"), {}});
+  WriteTest("b.xml", "Можно", {Typed("Q", "1")});
+  TForm1& window = Open();
+  Click("Button8");
+  const QList<QListWidgetItem*> runnable = Find<QListWidget>("ListBox1")->findItems("Можно", Qt::MatchExactly);
+  ASSERT_EQ(runnable.size(), 1);
+  Find<QListWidget>("ListBox1")->setCurrentItem(runnable.front());
+  Click("Button1");
+  ASSERT_EQ(window.TopScreen(), TForm1::Screen::Question);
+  QTest::keyClicks(Focus(), "1");
+  Click("Button3");
+  EXPECT_EQ(window.TopScreen(), TForm1::Screen::Result);
+  EXPECT_FALSE(Find("Button6")->isEnabled());
+  Click("Button6");
+  EXPECT_EQ(window.TopScreen(), TForm1::Screen::Result);
+  Click("Button9");
+  EXPECT_EQ(window.TopScreen(), TForm1::Screen::Final);
+  EXPECT_EQ(Row(Find<QTableWidget>("StringGrid2"), 0), (QStringList{"Можно", "Зачёт"}));
 }
 
 TEST_F(WindowTest, ATypedAndAnOptionsQuestionAreAskedMarkedAndShownInTheResult) {
@@ -396,6 +462,31 @@ TEST_F(WindowTest, ControlsUnderTheScreenOnTopDoNothing) {
   EXPECT_EQ(window.TopScreen(), TForm1::Screen::Final);
   EXPECT_EQ(Titles().size(), 2);
   EXPECT_EQ(Find<QTableWidget>("StringGrid2")->rowCount(), 1);
+}
+
+// Qt's own menus would show English to the student.
+TEST_F(WindowTest, TheEditMenusAreRussianAndTheScrollBarsHaveNone) {
+  WriteTest("a.xml", "Тест", {Typed("Q", "1")});
+  Open();
+  Start(0);
+  for (const char* name : {"Edit5", "Memo1", "MaskEdit1"}) {
+    QWidget* edit = Find(name);
+    ASSERT_EQ(edit->contextMenuPolicy(), Qt::CustomContextMenu) << name;
+    emit edit->customContextMenuRequested(QPoint(4, 4));
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }))
+        << name;
+    QStringList texts;
+    for (QAction* action : menu->actions()) {
+      if (!action->isSeparator()) texts << action->text().section(QLatin1Char('\t'), 0, 0);
+    }
+    EXPECT_GE(texts.size(), 2) << name;
+    for (const QString& text : texts) {
+      EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << name << ": " << text.toStdString();
+    }
+    menu->close();
+  }
+  for (QScrollBar* bar : window_->findChildren<QScrollBar*>()) EXPECT_EQ(bar->contextMenuPolicy(), Qt::NoContextMenu);
 }
 
 class FinalScreenTest : public WindowTest {
