@@ -85,6 +85,8 @@ class TForm1 : public QWidget {
 
  private:
   void CreateMenu();
+  // F10: the menu bar takes the keyboard, or gives it back.
+  void ToggleMenuKeyboard();
 
   std::function<void()> endProgram_;
   TForm8* help_ = nullptr;
