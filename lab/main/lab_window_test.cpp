@@ -92,6 +92,22 @@ TEST_F(LabProgram, ContinueLooksDisabledUntilItCanBePressed) {
   EXPECT_GE(CaptionBrightness(togin, Find<QToolButton>(togin, "SpeedButton2")), 240);
 }
 
+TEST_F(LabProgram, TheButtonUnderTheMouseKeepsItsCaptionReadable) {
+  auto* cancel = Find<QToolButton>(togin, "SpeedButton2");
+  const QPoint centre = cancel->mapTo(togin, cancel->rect().center());
+  QTest::mouseMove(togin->windowHandle(), centre - QPoint(1, 0));
+  QTest::mouseMove(togin->windowHandle(), centre);
+  ASSERT_TRUE(cancel->underMouse());
+  // The raised face lies under the white caption: it must stay dark.
+  const QRect caption = cancel->geometry().adjusted(cancel->iconSize().width() + 6, 4, -4, -4);
+  const QImage image = Find(togin, "Panel1")->grab(caption).toImage();
+  int light = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) light += qGray(image.pixel(x, y)) > 160;
+  EXPECT_LT(light, image.width() * image.height() / 4);
+  QTest::mouseMove(togin->windowHandle(), QPoint(1, 1));
+}
+
 // Ways of leaving the welcome screen before registering.
 struct Leaving {
   const char* name;

@@ -123,6 +123,8 @@ Togin::Togin(Hooks hooks) : hooks_(std::move(hooks)) {
     QPalette pal = button->palette();
     pal.setColor(QPalette::ButtonText, Qt::white);
     pal.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(128, 128, 128));
+    // The raised face under the mouse stays dark, or the white caption would vanish on it.
+    pal.setColor(QPalette::Button, QColor(0, 0, 128));
     button->setPalette(pal);
     return button;
   };
