@@ -273,6 +273,20 @@ bool TForm1::FormClose() {
   return platform::Confirm(this, QStringLiteral("Завершить работу с программой KvartoWXP?"));
 }
 
+bool TForm1::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate) {
+    // A click on this window while a modal one (the welcome screen, the about
+    // picture, a dialog) keeps it from use still makes it the active window,
+    // and the keys would then reach nobody: hand them on to the modal window.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != this && modal->isVisible()) {
+      modal->raise();
+      modal->activateWindow();
+    }
+  }
+  return QWidget::event(event);
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
   auto* widget = qobject_cast<QWidget*>(watched);
