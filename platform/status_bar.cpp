@@ -23,15 +23,24 @@ void StatusBar::SetPanelText(int index, const QString& text) {
   update();
 }
 
+QRect StatusBar::PanelBox(int index) const {
+  if (index < 0 || index >= PanelCount()) return {};
+  int left = 0;
+  for (int i = 0; i < index; ++i) left += panels_[i].width;
+  // The last panel takes the rest of the bar.
+  const int width = index + 1 == PanelCount() ? std::max(panels_[index].width, this->width() - left)
+                                              : panels_[index].width;
+  return QRect(left, 1, width - 2, height() - 2);
+}
+
+QRect StatusBar::PanelTextRect(int index) const { return PanelBox(index).adjusted(3, 0, -3, 0); }
+
 void StatusBar::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), palette().color(QPalette::Window));
-  int left = 0;
-  for (size_t i = 0; i < panels_.size(); ++i) {
+  for (int i = 0; i < PanelCount(); ++i) {
     const Panel& panel = panels_[i];
-    // The last panel takes the rest of the bar.
-    const int width = i + 1 == panels_.size() ? std::max(panel.width, this->width() - left) : panel.width;
-    const QRect box(left, 1, width - 2, height() - 2);
+    const QRect box = PanelBox(i);
     painter.setPen(palette().color(QPalette::Dark));
     painter.drawLine(box.topLeft(), box.topRight());
     painter.drawLine(box.topLeft(), box.bottomLeft());
@@ -39,8 +48,7 @@ void StatusBar::paintEvent(QPaintEvent*) {
     painter.drawLine(box.bottomLeft(), box.bottomRight());
     painter.drawLine(box.topRight(), box.bottomRight());
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(box.adjusted(3, 0, -3, 0), int(panel.alignment | Qt::AlignVCenter), panel.text);
-    left += panel.width;
+    painter.drawText(PanelTextRect(i), int(panel.alignment | Qt::AlignVCenter), panel.text);
   }
 }
 

@@ -23,11 +23,15 @@ class StatusBar : public QWidget {
   int PanelCount() const { return static_cast<int>(panels_.size()); }
   QString PanelText(int index) const;
   void SetPanelText(int index, const QString& text);
+  // Where the panel's text is drawn; the text is cut at its edges.
+  QRect PanelTextRect(int index) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  QRect PanelBox(int index) const;
+
   std::vector<Panel> panels_;
 };
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScrollBar>
+#include <QWindow>
 
 #include <csignal>
 #include <sys/types.h>
@@ -123,6 +124,33 @@ TEST_F(LabKit, ABrigadeWorksTestsAndEndsTheWork) {
   EXPECT_EQ(questions.size(), 1u);
   EXPECT_FALSE(main->isVisible());
   EXPECT_FALSE(togin->isVisible());
+}
+
+// Counts the window's activations.
+class ActivationCounter : public QObject {
+ public:
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::WindowActivate) ++count;
+    return false;
+  }
+};
+
+TEST_F(LabProgram, AClickOnTheMainWindowLeavesTheKeysWithTheAboutPicture) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+  Register();
+  main->findChild<QAction*>(QStringLiteral("N9"))->trigger();
+  QWidget* about = TopLevel("TFormAbout");
+  ASSERT_TRUE(QTest::qWaitForWindowActive(about));
+  // The window system makes a clicked window the active one, modal child or not.
+  ActivationCounter activations;
+  main->installEventFilter(&activations);
+  main->windowHandle()->requestActivate();
+  ASSERT_TRUE(QTest::qWaitFor([&activations] { return activations.count > 0; }));
+  EXPECT_TRUE(QTest::qWaitFor([about] { return QGuiApplication::focusWindow() == about->windowHandle(); }));
+  QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Space);
+  EXPECT_FALSE(about->isVisible());
+  main->removeEventFilter(&activations);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QWindow>
 
 #include <functional>
 
@@ -164,7 +165,7 @@ TEST_F(LabMenu, AboutFadesInOverFiftyRepaintsAndAgainFromZero) {
     recorder.seen.clear();
     Item("N9")->trigger();
     EXPECT_TRUE(About()->isVisible());
-    EXPECT_FALSE(main->isEnabled());
+    EXPECT_EQ(QApplication::activeModalWidget(), About());  // the main window is out of use
     EXPECT_EQ(About()->windowOpacity(), 1.0);
     // It first shows fully transparent, then one repaint per step.
     ASSERT_EQ(recorder.seen.size(), 51u) << "round " << round;
@@ -173,7 +174,102 @@ TEST_F(LabMenu, AboutFadesInOverFiftyRepaintsAndAgainFromZero) {
     QTest::keyClick(About(), Qt::Key_A);
     EXPECT_FALSE(About()->isVisible());
     EXPECT_TRUE(main->isEnabled());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   }
+}
+
+TEST_F(LabMenu, ThePictureStaysAboveTheMainWindowWhichTakesNoInputMeanwhile) {
+  Register();
+  Item("N9")->trigger();
+  // The window manager keeps a transient window above its owner.
+  ASSERT_NE(About()->windowHandle(), nullptr);
+  EXPECT_EQ(About()->windowHandle()->transientParent(), main->windowHandle());
+  // Input comes through the window system, as a real click or key does.
+  auto* box = Find<platform::PaintBox>(main, "PaintBox2");
+  const QPoint point =
+      box->mapTo(main, QPoint(main->Plane.Geometry.OriginX() + 30, main->Plane.Geometry.OriginY()));
+  QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, point);
+  QTest::keyClick(main->windowHandle(), Qt::Key_Right);
+  QTest::keyClick(main->windowHandle(), Qt::Key_F2);
+  EXPECT_EQ(Text("LabeledEdit9"), QStringLiteral("1.50000"));
+  EXPECT_TRUE(About()->isVisible());
+  EXPECT_EQ(QApplication::activeModalWidget(), About());
+  QTest::keyClick(About(), Qt::Key_Escape);
+  EXPECT_FALSE(About()->isVisible());
+  QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, point);
+  EXPECT_EQ(Text("LabeledEdit9"), QStringLiteral("0.50000"));
+}
+
+TEST_F(LabMenu, TheMainWindowKeepsItsLookWhileThePictureIsUp) {
+  Register();
+  Apply();  // the apply button greyed, as it is after every apply
+  const QImage before = main->grab().toImage();
+  Item("N9")->trigger();
+  const QImage during = main->grab().toImage();
+  QTest::keyClick(About(), Qt::Key_Space);
+  EXPECT_TRUE(before == during) << "the main window's texts changed colour under the picture";
+  EXPECT_FALSE(Find<QPushButton>(main, "Button1")->isEnabled());
+}
+
+// --- Keyboard access to the menu ----------------------------------------------
+
+TEST_F(LabMenu, F10AndAltAloneGiveTheMenuBarTheKeyboard) {
+  Register();
+  main->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+  auto* bar = Find<QMenuBar>(main, "MainMenu1");
+  QWindow* window = main->windowHandle();
+  QTest::keyClick(window, Qt::Key_F10);
+  EXPECT_EQ(QApplication::focusWidget(), bar);
+  EXPECT_EQ(bar->activeAction(), Item("N10"));
+  // Inside the menu the arrows and Esc are the menu's own.
+  QTest::keyClick(window, Qt::Key_Right);
+  EXPECT_EQ(bar->activeAction(), Item("N3"));
+  EXPECT_EQ(Text("LabeledEdit9"), QStringLiteral("1.50000"));
+  QTest::keyClick(window, Qt::Key_Escape);
+  EXPECT_TRUE(questions.empty());
+  EXPECT_EQ(bar->activeAction(), nullptr);
+  EXPECT_NE(QApplication::focusWidget(), bar);
+  // Alt pressed and released alone does the same; Enter runs the item.
+  QTest::keyClick(window, Qt::Key_Alt, Qt::AltModifier);
+  EXPECT_EQ(bar->activeAction(), Item("N10"));
+  bool helpShown = false;
+  QTimer::singleShot(0, [&helpShown] {
+    QWidget* modal = QApplication::activeModalWidget();
+    helpShown = modal && modal->objectName() == QLatin1String("TForm8");
+    if (modal) modal->close();
+  });
+  QTest::keyClick(window, Qt::Key_Return);
+  EXPECT_TRUE(helpShown);
+  // F10 twice gives the keyboard back; the hot keys are the window's again.
+  main->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+  QTest::keyClick(window, Qt::Key_F10);
+  EXPECT_EQ(bar->activeAction(), Item("N10"));
+  QTest::keyClick(window, Qt::Key_F10);
+  EXPECT_EQ(bar->activeAction(), nullptr);
+  QTest::keyClick(window, Qt::Key_Right);
+  EXPECT_EQ(Text("LabeledEdit9"), QStringLiteral("1.51667"));
+  answer = false;
+  QTest::keyClick(window, Qt::Key_Escape);
+  EXPECT_EQ(questions.size(), 1u);
+}
+
+TEST_F(LabMenu, TheKeyboardOpensTheHelpSubmenu) {
+  Register();
+  main->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+  QWindow* window = main->windowHandle();
+  QTest::keyClick(window, Qt::Key_F10);
+  for (int i = 0; i < 5; ++i) QTest::keyClick(window, Qt::Key_Right);
+  ASSERT_EQ(Find<QMenuBar>(main, "MainMenu1")->activeAction(), Item("N5"));
+  QTest::keyClick(window, Qt::Key_Down);
+  QMenu* help = Item("N5")->menu();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+  EXPECT_EQ(help->activeAction(), Item("N7"));
+  QTest::keyClick(help, Qt::Key_Escape);
+  EXPECT_FALSE(help->isVisible());
+  EXPECT_TRUE(questions.empty());
 }
 
 TEST_F(LabMenu, AClickOnThePictureClosesAboutAndTheMainWindowTakesNoKeysMeanwhile) {

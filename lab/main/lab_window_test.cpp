@@ -2,6 +2,12 @@
 // apply, the chart pages and the counters, driven through the windows.
 #include "lab/main/lab_program_fixture.h"
 
+#include <QFontMetrics>
+#include <QPointer>
+
+#include <algorithm>
+#include <string>
+
 namespace lab {
 namespace {
 
@@ -58,6 +64,116 @@ TEST_F(LabProgram, ContinueNeedsTheFirstSurnameAndTheGroup) {
   EXPECT_TRUE(go->isEnabled());
   Find<QLineEdit>(togin, "Edit4")->clear();
   EXPECT_FALSE(go->isEnabled());
+}
+
+// The brightest pixel of the button's caption, right of its picture, as the
+// welcome screen shows it over its background.
+int CaptionBrightness(QWidget* togin, QToolButton* button) {
+  const QRect caption = button->geometry().adjusted(button->iconSize().width() + 6, 0, 0, 0);
+  const QImage image = Find(togin, "Panel1")->grab(caption).toImage();
+  int brightest = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) brightest = std::max(brightest, qGray(image.pixel(x, y)));
+  return brightest;
+}
+
+TEST_F(LabProgram, ContinueLooksDisabledUntilItCanBePressed) {
+  auto* go = Find<QToolButton>(togin, "SpeedButton1");
+  ASSERT_FALSE(go->isEnabled());
+  const int disabled = CaptionBrightness(togin, go);
+  ChooseCount(1);
+  Type(Find<QLineEdit>(togin, "Edit1"), QStringLiteral("Иванов"));
+  Type(Find<QLineEdit>(togin, "Edit4"), QStringLiteral("123"));
+  ASSERT_TRUE(go->isEnabled());
+  const int enabled = CaptionBrightness(togin, go);
+  EXPECT_GE(enabled, 240);  // a white caption
+  EXPECT_LE(disabled, 160);  // a grey one
+  // "Отмена" can always be pressed and is always white.
+  EXPECT_GE(CaptionBrightness(togin, Find<QToolButton>(togin, "SpeedButton2")), 240);
+}
+
+TEST_F(LabProgram, TheButtonUnderTheMouseKeepsItsCaptionReadable) {
+  auto* cancel = Find<QToolButton>(togin, "SpeedButton2");
+  const QPoint centre = cancel->mapTo(togin, cancel->rect().center());
+  QTest::mouseMove(togin->windowHandle(), centre - QPoint(1, 0));
+  QTest::mouseMove(togin->windowHandle(), centre);
+  ASSERT_TRUE(cancel->underMouse());
+  // The raised face lies under the white caption: it must stay dark.
+  const QRect caption = cancel->geometry().adjusted(cancel->iconSize().width() + 6, 4, -4, -4);
+  const QImage image = Find(togin, "Panel1")->grab(caption).toImage();
+  int light = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) light += qGray(image.pixel(x, y)) > 160;
+  EXPECT_LT(light, image.width() * image.height() / 4);
+  QTest::mouseMove(togin->windowHandle(), QPoint(1, 1));
+}
+
+// Ways of leaving the welcome screen before registering.
+struct Leaving {
+  const char* name;
+  void (*leave)(QWidget* togin);
+};
+
+class LeavingTheWelcomeScreen : public LabProgram, public ::testing::WithParamInterface<Leaving> {};
+
+TEST_P(LeavingTheWelcomeScreen, EndsTheProgramAtOnceWithoutAnyQuestion) {
+  answer = false;  // were the exit question asked, No would keep the program up
+  QPointer<QWidget> mainWindow = main;
+  QTimer::singleShot(0, [this] {
+    GetParam().leave(togin);
+    if (!questions.empty()) QCoreApplication::exit(1);  // the question came up instead
+  });
+  // Only should the program hang on in some other way: not a measure of time.
+  QTimer hung;
+  hung.setSingleShot(true);
+  QObject::connect(&hung, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+  hung.start(10000);
+  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_TRUE(questions.empty());
+  EXPECT_FALSE(Registration().Registered);
+  EXPECT_TRUE(mainWindow.isNull() || !mainWindow->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, LeavingTheWelcomeScreen,
+    ::testing::Values(Leaving{"Cancel", [](QWidget* togin) { Find<QToolButton>(togin, "SpeedButton2")->click(); }},
+                      // Alt+F4 or the window manager's close
+                      Leaving{"WindowManagerClose", [](QWidget* togin) { togin->close(); }}),
+    [](const ::testing::TestParamInfo<Leaving>& info) { return std::string(info.param.name); });
+
+TEST_F(LabProgram, TheMainWindowTakesNoInputUntilTheBrigadeRegisters) {
+  // A window manager may hand it the focus or a click while the welcome
+  // screen covers it; nothing must come of either.
+  QStringList modals;
+  QTimer closer;  // a help window brought up by a key would wait for a hand
+  QObject::connect(&closer, &QTimer::timeout, [&modals, this] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != togin) {
+      modals << modal->objectName();
+      modal->close();
+    }
+  });
+  closer.start(0);
+  main->activateWindow();
+  QCoreApplication::processEvents();
+  for (int key : {Qt::Key_Escape, Qt::Key_F8, Qt::Key_F2, Qt::Key_F9, Qt::Key_Right, Qt::Key_F10})
+    QTest::keyClick(main->windowHandle(), Qt::Key(key));
+  // Through the window system, as a real click comes.
+  auto* box = Find<platform::PaintBox>(main, "PaintBox2");
+  const QPoint onPlane =
+      box->mapTo(main, QPoint(main->Plane.Geometry.OriginX() + 30, main->Plane.Geometry.OriginY()));
+  QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, onPlane);
+  QCoreApplication::processEvents();
+  closer.stop();
+  EXPECT_TRUE(questions.empty());
+  EXPECT_TRUE(modals.isEmpty()) << modals.join(QLatin1Char(' ')).toStdString();
+  EXPECT_FALSE(TopLevel("TFormAbout")->isVisible());
+  EXPECT_EQ(Text("LabeledEdit9"), QStringLiteral("1.50000"));
+  EXPECT_TRUE(togin->isVisible());
+  // Registered, the brigade has it.
+  Register();
+  QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, onPlane);
+  EXPECT_EQ(Text("LabeledEdit9"), QStringLiteral("0.50000"));
 }
 
 TEST_F(LabProgram, FieldsTurnGreyAndKeepTheirTextsWhenTheCountDrops) {
@@ -181,6 +297,34 @@ TEST_F(LabProgram, AClickPlacesTheCrossAndAMoveShowsTheReadout) {
   EXPECT_EQ(status->PanelText(8), QStringLiteral("Мышь: a1: 0.00000, a2: 1.18333"));
   QTest::mouseMove(box, QPoint(ox, oy - 72));
   EXPECT_EQ(status->PanelText(8), QString());
+}
+
+TEST_F(LabProgram, TheStatusBarShowsEveryLegendAndTheWidestMouseReadoutWhole) {
+  auto* status = Find<platform::StatusBar>(main, "StatusBar1");
+  ASSERT_EQ(status->PanelCount(), 9);
+  EXPECT_EQ(status->width(), 792);
+  const QFontMetrics metrics(status->font());
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_LE(metrics.horizontalAdvance(status->PanelText(i)), status->PanelTextRect(i).width()) << i;
+    EXPECT_LE(status->PanelTextRect(i).right(), status->width()) << i;
+  }
+  // The widest text the plane writes, wherever the mouse is.
+  QString widest;
+  int widestAdvance = 0;
+  auto* box = Find<platform::PaintBox>(main, "PaintBox2");
+  for (int x = 0; x < box->width(); ++x)
+    for (int y = 0; y < box->height(); ++y) {
+      const QString text = QString::fromStdString(main->Plane.MouseReadout(x, y));
+      const int advance = text.size() < widest.size() ? 0 : metrics.horizontalAdvance(text);
+      if (advance > widestAdvance) {
+        widest = text;
+        widestAdvance = advance;
+      }
+    }
+  ASSERT_FALSE(widest.isEmpty());
+  const QRect readout = status->PanelTextRect(8);
+  EXPECT_LE(widestAdvance, readout.width()) << widest.toStdString();
+  EXPECT_LE(readout.right(), status->width());
 }
 
 TEST_F(LabProgram, TheRedWarningsFollowStability) {

@@ -22,6 +22,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
+#include <QProxyStyle>
+#include <QStyleOption>
 
 namespace lab {
 namespace {
@@ -43,6 +45,25 @@ QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& caption, 
   box->setGeometry(geometry);
   return box;
 }
+
+// The style draws no highlight on a menu bar item chosen from the keyboard
+// (F10, Alt) until its menu opens, so the brigade would not see where it is;
+// while the bar holds the keyboard its current item is shown as pressed.
+class MenuBarStyle : public QProxyStyle {
+ public:
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    if (element == CE_MenuBarItem && widget && widget->hasFocus() && (option->state & State_Selected)) {
+      if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+        QStyleOptionMenuItem chosen = *item;
+        chosen.state |= State_Sunken;
+        QProxyStyle::drawControl(element, &chosen, painter, widget);
+        return;
+      }
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
+};
 
 // Cursor and paging keys move the requested cross by these pixels.
 struct CrossStep { int key, dx, dy; };
@@ -80,6 +101,9 @@ TForm1::TForm1(std::function<void()> endProgram) : endProgram_(std::move(endProg
   for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
     greyed.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
   MainMenu1->setPalette(greyed);
+  auto* menuStyle = new MenuBarStyle;
+  menuStyle->setParent(MainMenu1);
+  MainMenu1->setStyle(menuStyle);
   CreateMenu();
   const int menuHeight = MainMenu1->sizeHint().height();
   MainMenu1->setGeometry(0, 0, kClientWidth, menuHeight);
@@ -132,19 +156,23 @@ TForm1::TForm1(std::function<void()> endProgram) : endProgram_(std::move(endProg
   StatusBar1 = new platform::StatusBar(client);
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
   StatusBar1->setGeometry(0, kClientHeight - kStatusHeight, kClientWidth, kStatusHeight);
+  // The eight legends and the plane's mouse read-out share 792 pixels: the
+  // letters are narrowed a little and each legend panel is as wide as its
+  // text, so the longest read-out fits whole in the last panel.
   QFont legend = StatusBar1->font();
   legend.setPixelSize(10);
+  legend.setStretch(90);
   StatusBar1->setFont(legend);
   StatusBar1->SetPanels({
-      {QStringLiteral("F1 - Справка HTML"), 100, Qt::AlignHCenter},
-      {QStringLiteral("F2 - О работе с программой"), 150, Qt::AlignHCenter},
-      {QStringLiteral("F3 - Выбор коэффициентов"), 149, Qt::AlignHCenter},
-      {QStringLiteral("F4 - АЧХ"), 53, Qt::AlignHCenter},
-      {QStringLiteral("F5 - ФЧХ"), 53, Qt::AlignHCenter},
-      {QStringLiteral("F6 - Имп. хар-ка"), 93, Qt::AlignHCenter},
-      {QStringLiteral("F7 - Пер. хар-ка"), 93, Qt::AlignHCenter},
-      {QStringLiteral("F8 - Выход"), 65, Qt::AlignHCenter},
-      {QString(), 50, Qt::AlignLeft},
+      {QStringLiteral("F1 - Справка HTML"), 91, Qt::AlignHCenter},
+      {QStringLiteral("F2 - О работе с программой"), 127, Qt::AlignHCenter},
+      {QStringLiteral("F3 - Выбор коэффициентов"), 126, Qt::AlignHCenter},
+      {QStringLiteral("F4 - АЧХ"), 46, Qt::AlignHCenter},
+      {QStringLiteral("F5 - ФЧХ"), 46, Qt::AlignHCenter},
+      {QStringLiteral("F6 - Имп. хар-ка"), 77, Qt::AlignHCenter},
+      {QStringLiteral("F7 - Пер. хар-ка"), 76, Qt::AlignHCenter},
+      {QStringLiteral("F8 - Выход"), 55, Qt::AlignHCenter},
+      {QString(), 148, Qt::AlignLeft},
   });
 
   connect(PageControl1, &platform::PageControl::pageShown, this, [this](int, QWidget* page) {
@@ -245,11 +273,35 @@ bool TForm1::FormClose() {
   return platform::Confirm(this, QStringLiteral("Завершить работу с программой KvartoWXP?"));
 }
 
+bool TForm1::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate) {
+    // A click on this window while a modal one (the welcome screen, the about
+    // picture, a dialog) keeps it from use still makes it the active window,
+    // and the keys would then reach nobody: hand them on to the modal window.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != this && modal->isVisible()) {
+      modal->raise();
+      modal->activateWindow();
+    }
+  }
+  return QWidget::event(event);
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
   auto* widget = qobject_cast<QWidget*>(watched);
-  if (!widget || widget->window() != this || !isEnabled()) return false;
+  // A modal window (the welcome screen, the about picture, a box) takes the
+  // keys meanwhile.
+  if (!widget || widget->window() != this || !isEnabled() || QApplication::activeModalWidget()) return false;
   auto* key = static_cast<QKeyEvent*>(event);
+  if (key->key() == Qt::Key_F10 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
+    event->accept();
+    if (event->type() == QEvent::KeyPress) ToggleMenuKeyboard();
+    return true;
+  }
+  // While the menu bar holds the keyboard with an item chosen, the arrows,
+  // Enter and Esc are its own.
+  if (QApplication::focusWidget() == MainMenu1 && MainMenu1->activeAction()) return false;
   if (!IsHotKey(key->key()) || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
   if (event->type() == QEvent::ShortcutOverride) {
     // Claim the key so no menu shortcut takes it; the key press follows.
@@ -257,6 +309,17 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return FormShortCut(key->key());
+}
+
+void TForm1::ToggleMenuKeyboard() {
+  // What a tap on Alt alone does: the menu bar takes the keyboard with its
+  // first item chosen, or gives it back. As from the keyboard, the press
+  // carries the state before it (no Alt yet) and the release the state
+  // before it (Alt down).
+  QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+  QCoreApplication::sendEvent(this, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+  QCoreApplication::sendEvent(this, &release);
 }
 
 bool TForm1::FormShortCut(int key) {
@@ -399,9 +462,9 @@ void TForm1::N9Click() {
   about_->setWindowOpacity(0.0);
   about_->show();
   // Let the window system expose it, so each repaint below reaches the screen.
+  // Being modal to this window, it keeps this window from use until it closes.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   about_->activateWindow();
-  setEnabled(false);
   // No timer: the fade lasts as long as its fifty repaints.
   for (int k = 1; k <= 50; ++k) {
     about_->setWindowOpacity(5 * k / 255.0);

@@ -82,9 +82,12 @@ class TForm1 : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void CreateMenu();
+  // F10: the menu bar takes the keyboard, or gives it back.
+  void ToggleMenuKeyboard();
 
   std::function<void()> endProgram_;
   TForm8* help_ = nullptr;

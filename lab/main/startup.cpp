@@ -61,7 +61,7 @@ void StartKvartoWXP() {
   w.togin->SetMainWindow(w.main);
   platform::CentreOnDesktop(*w.main);
   w.main->show();
-  w.about = new TFormAbout;
+  w.about = new TFormAbout(w.main);
   w.help = new TForm8(w.main);
   w.main->SetAuxiliaryWindows(w.help, w.about);
   QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { Current().Free(); });

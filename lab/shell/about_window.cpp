@@ -9,10 +9,15 @@
 
 namespace lab {
 
-TFormAbout::TFormAbout() {
+TFormAbout::TFormAbout(QWidget* owner) : QWidget(owner) {
   setObjectName(QStringLiteral("TFormAbout"));
   setWindowTitle(QStringLiteral("О программе"));
-  setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  // A transient window modal to its owner: the window manager keeps it above
+  // the owner and gives it the focus when the owner is clicked, and the owner
+  // takes no input meanwhile yet keeps its look (a disabled window would grey
+  // out all its texts). It is shown without waiting, so the fade can run.
+  setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+  setWindowModality(Qt::WindowModal);
   auto* Image1 = new QLabel(this);
   Image1->setObjectName(QStringLiteral("Image1"));
   const QPixmap picture = AboutPicture();

@@ -1,5 +1,6 @@
 #pragma once
-// The about picture: a borderless window that fades in over the main window.
+// The about picture: a borderless window that fades in over the main window
+// and keeps it from use until the picture is closed.
 
 #include <QWidget>
 
@@ -9,7 +10,8 @@ class TFormAbout : public QWidget {
   Q_OBJECT
 
  public:
-  TFormAbout();
+  // The owner stays beneath the picture and takes no input while it is up.
+  explicit TFormAbout(QWidget* owner = nullptr);
 
  signals:
   // The window closed: the main window takes over again.

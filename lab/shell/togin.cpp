@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QStyle>
+#include <QThread>
 #include <QToolButton>
 
 namespace lab {
@@ -52,6 +53,9 @@ Togin::Togin(Hooks hooks) : hooks_(std::move(hooks)) {
   setObjectName(QStringLiteral("Togin"));
   setWindowTitle(QStringLiteral("  Здравствуйте!"));
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  // The main window lies beneath, shown but not for use until the brigade has
+  // registered: a window manager may still hand it the focus.
+  setWindowModality(Qt::ApplicationModal);
   setAutoFillBackground(true);
   QPalette navy = palette();
   navy.setColor(QPalette::Window, QColor(0, 0, 128));
@@ -114,8 +118,13 @@ Togin::Togin(Hooks hooks) : hooks_(std::move(hooks)) {
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
     button->setGeometry(left, 540, 130, 30);
+    // White on the dark picture; greyed when the button cannot be pressed,
+    // which is the brigade's only sign that something is still missing.
     QPalette pal = button->palette();
     pal.setColor(QPalette::ButtonText, Qt::white);
+    pal.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(128, 128, 128));
+    // The raised face under the mouse stays dark, or the white caption would vanish on it.
+    pal.setColor(QPalette::Button, QColor(0, 0, 128));
     button->setPalette(pal);
     return button;
   };
@@ -192,10 +201,14 @@ void Togin::FormHide() {
 }
 
 void Togin::closeEvent(QCloseEvent* event) {
-  // The program's main window: closing it ends the program.
+  // The program's main window: closing it ends the program at once. Not
+  // quit(), which would first ask every other window to close and so bring
+  // up the main window's exit question. Without a running event loop (the
+  // windows driven before it starts) there is nothing to end, and exit()
+  // would make the next loop return at once.
   closing_ = true;
   event->accept();
-  QCoreApplication::quit();
+  if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
 }
 
 }  // namespace lab
