@@ -44,12 +44,20 @@ std::vector<unsigned long> Property(Window window, const char* name, Atom* type 
   return values;
 }
 
-// openbox names its theme on the root window once its start-up is over.
-bool ManagerRunning() {
-  const Window root = DefaultRootWindow(QtDisplay());
-  Atom type = None;
-  Property(root, "_OB_THEME", &type);
-  return !Property(root, "_NET_SUPPORTING_WM_CHECK").empty() && type != None;
+// openbox claims the root window and names its theme before its event loop
+// runs; a window mapped in between can stay unmapped for good. The manager is
+// ready once it has framed a probe window of its own.
+bool ManagerFramesAWindow() {
+  Display* display = QtDisplay();
+  const Window root = DefaultRootWindow(display);
+  if (Property(root, "_NET_SUPPORTING_WM_CHECK").empty()) return false;
+  const Window probe = XCreateSimpleWindow(display, root, 0, 0, 10, 10, 0, 0, 0);
+  XMapWindow(display, probe);
+  XFlush(display);
+  const bool framed = QTest::qWaitFor([&] { return !Property(probe, "WM_STATE").empty(); }, 1000);
+  XDestroyWindow(display, probe);
+  XFlush(display);
+  return framed;
 }
 
 constexpr long kIconicState = 3, kNormalState = 1;
@@ -63,7 +71,7 @@ class UnderOpenbox : public ::testing::Test {
     manager_ = new QProcess;
     manager_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     manager_->start(openbox, {QStringLiteral("--sm-disable")});
-    if (manager_->waitForStarted()) started_ = QTest::qWaitFor([] { return ManagerRunning(); }, 10000);
+    if (manager_->waitForStarted()) started_ = QTest::qWaitFor([] { return ManagerFramesAWindow(); }, 15000);
   }
 
   static void TearDownTestSuite() {
