@@ -38,7 +38,7 @@ struct Field {
 // Text whose code page is decided once the whole packet is seen.
 struct PendingText {
   size_t row;
-  size_t cell;
+  size_t field;
   QByteArrayView bytes;
 };
 
@@ -284,6 +284,8 @@ class BinaryPacketReader {
     if (headerSize < 24 || headerSize > quint64(data_.size()))
       return Fail(QStringLiteral("неверный размер заголовка: %1").arg(headerSize));
     if (!(flags & 1)) return Fail(QStringLiteral("в пакете нет описания полей"));
+    // Refused before anything is kept: the header tells the table's size.
+    if (!WithinCaps(columns, qint64(rowCount))) return Fail(TooLarge(columns, qint64(rowCount), false));
     pos_ = qsizetype(headerSize);
 
     for (unsigned c = 0; c < columns; ++c) {
@@ -296,8 +298,9 @@ class BinaryPacketReader {
       quint32 type;
       QByteArrayView value;
       if (!Parameter(&name, &type, &value, QStringLiteral("в параметрах пакета"))) return false;
+      // `value` holds the elements, the array's count already read.
       if (name == "CHANGE_LOG" && (type & kArrayFlag) && !(type & kVariableLength) && SizeOf(type) == 4) {
-        for (qsizetype at = 4; at + 4 <= value.size(); at += 4)
+        for (qsizetype at = 0; at + 4 <= value.size(); at += 4)
           changeLog_.push_back(std::uint32_t(LittleEndian(value.data() + at, 4)));
       }
     }
@@ -329,6 +332,8 @@ class BinaryPacketReader {
     const unsigned base = BaseOf(field.type);
     if (base == kAdt || base == kArray || base == kNested || (field.type & (kArrayFlag | kEmbeddedTable)))
       return Fail(QStringLiteral("поле «%1»: вложенные таблицы и составные поля не поддерживаются").arg(field.name));
+    if (!(field.type & kVariableLength) && SizeOf(field.type) == 0)
+      return Fail(QStringLiteral("поле «%1»: неверный размер значения, 0 байт").arg(field.name));
     if (field.type & kVariableLength) {
       const unsigned size = SizeOf(field.type);
       if (size != 1 && size != 2 && size != 4)
@@ -349,24 +354,26 @@ class BinaryPacketReader {
     if (!Int(1, &state, where) || !Take(qint64((fields_.size() + 3) / 4), &status, where)) return false;
     RawRow row;
     row.state = unsigned(state);
-    row.cells.resize(fields_.size());
+    row.status = status;
+    row.values = PacketRecord(fields_.size());
     for (size_t c = 0; c < fields_.size(); ++c) {
       const unsigned bits = (static_cast<unsigned char>(status[qsizetype(c >> 2)]) >> ((c & 3) * 2)) & 3;
-      RawCell& cell = row.cells[c];
-      if (bits == 2) cell.kind = CellKind::Unchanged;
       if (bits != 0) continue;  // NULL or not changed: no data follows
       const Field& field = fields_[c];
       QByteArrayView bytes;
       bool leftOut;
       if (!Value(field.type, &bytes, &leftOut, where)) return false;
       if (leftOut) continue;
-      cell.kind = CellKind::Value;
       switch (field.text) {
-        case TextKind::CodePage: pending_.push_back({rows_.size(), c, CutAtNul(bytes)}); break;
-        case TextKind::Wide: cell.text = FromUtf16Le(bytes); break;
+        case TextKind::CodePage:
+          // A place now, the text once the code page is known.
+          row.values.Set(c, QString());
+          pending_.push_back({rows_.size(), c, CutAtNul(bytes)});
+          break;
+        case TextKind::Wide: row.values.Set(c, FromUtf16Le(bytes)); break;
         case TextKind::None:
-          cell.text = (field.type & kVariableLength) ? QString::fromLatin1(bytes.toByteArray().toBase64())
-                                                     : FixedText(field.type, bytes);
+          row.values.Set(c, (field.type & kVariableLength) ? QString::fromLatin1(bytes.toByteArray().toBase64())
+                                                           : FixedText(field.type, bytes));
           break;
       }
     }
@@ -385,7 +392,7 @@ class BinaryPacketReader {
     }
     utf8 = utf8 && beyondAscii;
     for (const PendingText& t : pending_)
-      rows_[t.row].cells[t.cell].text = utf8 ? QString::fromUtf8(t.bytes) : platform::DecodeWindows1251(t.bytes);
+      rows_[t.row].values[t.field] = utf8 ? QString::fromUtf8(t.bytes) : platform::DecodeWindows1251(t.bytes);
   }
 
   QByteArrayView data_;
