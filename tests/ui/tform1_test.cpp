@@ -240,10 +240,12 @@ TEST_F(WindowTest, UnreadableFilesAreNamedInOneMessageAndEveryReadableTestIsList
 
 TEST_F(WindowTest, ATestThatCannotRunIsRefusedWithAMessageAndTheListStaysAsItWas) {
   WriteTest("a.xml", "Хороший", {Typed("Q", "1")});
+  WriteTest("b.xml", "Сломанный", {Typed("Q", "1")});
+  TForm1& window = Open();
+  // Broken after the list was built: a test that cannot run is not listed.
   Settings broken;
   broken.timeLimit = QStringLiteral("десять");
   WriteTest("b.xml", "Сломанный", {Typed("Q", "1")}, broken);
-  TForm1& window = Open();
   Start(1);
   EXPECT_EQ(window.TopScreen(), TForm1::Screen::List);
   ASSERT_EQ(messages_.size(), 1);
