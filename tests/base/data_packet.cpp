@@ -264,6 +264,14 @@ std::vector<PacketRecord> CurrentRecords(std::vector<RawRow>& rows, const std::v
       previous[size_t(i)] = i - 1;
   }
 
+  const auto isCurrent = [&](size_t k) { return (rows[k].state & (kRowOriginal | kRowDeleted)) == 0; };
+  // A superseded version is let go once the versions built on it are made,
+  // so a long chain of versions holds two at a time.
+  std::vector<std::uint32_t> dependents(rows.size(), 0);
+  for (std::ptrdiff_t p : previous) {
+    if (p >= 0) ++dependents[size_t(p)];
+  }
+
   // Resolve each row after the version it builds on; a malformed log that
   // loops is cut where the loop closes.
   enum : char { kTodo, kOnPath, kDone };
@@ -300,14 +308,16 @@ std::vector<PacketRecord> CurrentRecords(std::vector<RawRow>& rows, const std::v
         for (; own != ownEnd; ++own) merged.Set(own->field, own->value);
         values[k] = std::move(merged);
         row.values = PacketRecord();
+        if (--dependents[size_t(base)] == 0 && !isCurrent(size_t(base))) values[size_t(base)] = PacketRecord();
       }
+      if (dependents[k] == 0 && !isCurrent(k)) values[k] = PacketRecord();
       mark[k] = kDone;
     }
   }
 
   std::vector<std::ptrdiff_t> current;
   for (std::ptrdiff_t i = 0; i < n; ++i) {
-    if ((rows[size_t(i)].state & (kRowOriginal | kRowDeleted)) == 0) current.push_back(i);
+    if (isCurrent(size_t(i))) current.push_back(i);
   }
   std::stable_sort(current.begin(), current.end(), [&](std::ptrdiff_t a, std::ptrdiff_t b) {
     return root[size_t(a)] < root[size_t(b)];
