@@ -521,7 +521,7 @@ PacketResult ReadXmlPacket(const QByteArray& bytes, const QString& fileName) {
     } else if (!declared.isEmpty() && declared != "windows-1251" && declared != "cp1251" &&
                declared != "us-ascii") {
       return {std::nullopt,
-              PacketError(fileName, QStringLiteral("неизвестная кодировка «%1».").arg(QString::fromLatin1(declared)))};
+              PacketError(fileName, QStringLiteral("неизвестная кодировка «%1».").arg(Shown(declared)))};
     }
   }
   return XmlPacketReader(doc, encoding, fileName).Read();
