@@ -26,6 +26,65 @@ DataPacket MustRead(const QByteArray& bytes) {
 
 QByteArray Cp1251(const char* utf8) { return platform::EncodeWindows1251(QString::fromUtf8(utf8)); }
 
+// UTF-16 without a byte order mark, as some tools write XML.
+QByteArray Utf16(const char* utf8, bool bigEndian) {
+  const QString text = QString::fromUtf8(utf8);
+  QByteArray out;
+  for (QChar c : text) {
+    const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+    out += bigEndian ? QByteArray{1, hi} + lo : QByteArray{1, lo} + hi;
+  }
+  return out;
+}
+
+// An XML packet of `fields` fields and `rows` empty rows.
+QByteArray EmptyRows(int fields, int rows) {
+  QByteArray out = "<DATAPACKET><METADATA><FIELDS>";
+  for (int f = 0; f < fields; ++f) out += "<FIELD attrname=\"F" + QByteArray::number(f) + "\" fieldtype=\"string\"/>";
+  out += "</FIELDS></METADATA><ROWDATA>";
+  for (int r = 0; r < rows; ++r) out += "<ROW/>";
+  return out + "</ROWDATA></DATAPACKET>";
+}
+
+// ------------------------------------------------------------ one record
+
+TEST(PacketRecord, KeepsOnlyTheValuesPresentAndReadsLikeAVector) {
+  PacketRecord record(1000);
+  EXPECT_EQ(record.size(), 1000u);
+  EXPECT_TRUE(record.entries().empty());
+  record.Set(900, QStringLiteral("b"));
+  record.Set(3, QStringLiteral("a"));
+  record.Set(5, QString());
+  record.Set(5, std::nullopt);
+  EXPECT_EQ(record.entries().size(), 2u);
+  const PacketRecord& view = record;
+  EXPECT_EQ(view[3], FieldValue(QStringLiteral("a")));
+  EXPECT_EQ(view[900], FieldValue(QStringLiteral("b")));
+  EXPECT_EQ(view[4], std::nullopt);
+  EXPECT_EQ(view[5000], std::nullopt);
+  int fields = 0, values = 0;
+  for (const FieldValue& v : view) ++fields, values += v.has_value();
+  EXPECT_EQ(fields, 1000);
+  EXPECT_EQ(values, 2);
+
+  record.resize(10);
+  EXPECT_EQ(record, Record({nullptr, nullptr, nullptr, "a", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}));
+  record.insert(record.begin(), {QStringLiteral("z")});
+  record.pop_back();
+  EXPECT_EQ(record, Record({"z", nullptr, nullptr, nullptr, "a", nullptr, nullptr, nullptr, nullptr, nullptr}));
+}
+
+TEST(PacketRecord, AMadePlaceLeftNullChangesNothing) {
+  PacketRecord a = Record({"x", nullptr});
+  const PacketRecord b = a;
+  FieldValue& place = a[1];
+  EXPECT_EQ(place, std::nullopt);
+  EXPECT_EQ(a, b);
+  a[2] = QStringLiteral("y");
+  EXPECT_EQ(a, Record({"x", nullptr, "y"}));
+  EXPECT_NE(a, b);
+}
+
 // ---------------------------------------------------------------- XML form
 
 struct XmlCase {
@@ -114,6 +173,32 @@ INSTANTIATE_TEST_SUITE_P(
                 "<ROW RowState=\"14\" A=\"dropped\"/></ROWDATA></DATAPACKET>",
                 {"A", "B"},
                 {Record({"x", "z"})}},
+        XmlCase{"Utf16LittleEndianWithoutByteOrderMark",
+                Utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<DATAPACKET><METADATA><FIELDS>"
+                      "<FIELD attrname=\"A\" fieldtype=\"string\"/></FIELDS></METADATA><ROWDATA>"
+                      "<ROW A=\"Ответ &#1071;\"/></ROWDATA></DATAPACKET>",
+                      false),
+                {"A"},
+                {Record({"Ответ Я"})}},
+        XmlCase{"Utf16BigEndianWithoutByteOrderMarkAfterBlanks",
+                Utf16("\n <DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\"/></FIELDS></METADATA><ROWDATA>"
+                      "<ROW A=\"Ёж\"/></ROWDATA></DATAPACKET>",
+                      true),
+                {"A"},
+                {Record({"Ёж"})}},
+        XmlCase{"ExactNameBeforeCaseAndTheLastOfARepeatedAttribute",
+                "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\"/><FIELD attrname=\"a\"/>"
+                "<FIELD attrname=\"Bb\"/><FIELD attrname=\"bB\"/></FIELDS></METADATA><ROWDATA>"
+                "<ROW a=\"1\" A=\"2\" BB=\"3\" bb=\"4\" X=\"5\"/></ROWDATA></DATAPACKET>",
+                {"A", "a", "Bb", "bB"},
+                {Record({"2", "1", "4", nullptr})}},
+        XmlCase{"ModifiedVersionElsewhereKeepsTheValuesItDidNotChange",
+                "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\"/><FIELD attrname=\"B\"/></FIELDS>"
+                "<PARAMS CHANGE_LOG=\"3 1 8\"/></METADATA><ROWDATA>"
+                "<ROW RowState=\"1\" A=\"old\" B=\"kept\"/><ROW A=\"next\"/><ROW RowState=\"8\" A=\"new\"/>"
+                "</ROWDATA></DATAPACKET>",
+                {"A", "B"},
+                {Record({"new", "kept"}), Record({"next", nullptr})}},
         XmlCase{"NoRecords",
                 "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\"/></FIELDS></METADATA><ROWDATA/></DATAPACKET>",
                 {"A"},
@@ -166,8 +251,34 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"UnknownEncoding", "<?xml version=\"1.0\" encoding=\"KOI8-R\"?><DATAPACKET/>", "кодировка"},
         BadInput{"BadChangeLog",
                  "<DATAPACKET><METADATA><PARAMS CHANGE_LOG=\"1 x 4\"/></METADATA></DATAPACKET>", "CHANGE_LOG"},
-        BadInput{"BinaryHeaderOnly", QByteArray("\x96\x19\xE0\xBD\x01\x00", 6), "обрывается"}),
+        BadInput{"BinaryHeaderOnly", QByteArray("\x96\x19\xE0\xBD\x01\x00", 6), "обрывается"},
+        BadInput{"ControlBytesInANameAreNotPrinted", "<DATA\x01\x02PACKET/>", "корневой элемент <DATA??PACKET>"},
+        BadInput{"LongNameIsCut", "<" + QByteArray(100000, 'x') + "/>", "корневой элемент <xxxxxxxxxx"},
+        BadInput{"MoreCellsThanATestCanUse", EmptyRows(1000, 1049), "таблица слишком велика для теста: полей 1000"},
+        BadInput{"MoreRowsThanATestCanUse", EmptyRows(1, 65537), "записей не меньше 65537"}),
     [](const testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
+
+TEST(XmlPacketError, NamesACutNameBriefly) {
+  const PacketResult result = ReadDataPacket("<" + QByteArray(100000, 'x') + "/>", QStringLiteral("a.xml"));
+  EXPECT_LT(result.error.size(), 200) << result.error.toStdString();
+}
+
+TEST(XmlPacket, ManyFieldsAndEmptyRowsUpToTheCapCostNoValues) {
+  const DataPacket packet = MustRead(EmptyRows(1000, 1048));
+  ASSERT_EQ(packet.records.size(), 1048u);
+  for (const PacketRecord& record : packet.records) {
+    ASSERT_EQ(record.size(), 1000u);
+    ASSERT_TRUE(record.entries().empty());
+  }
+}
+
+// A value of bare ampersands is kept as it stands.
+TEST(XmlPacket, KeepsBareAmpersands) {
+  const QByteArray value(5000, '&');
+  const DataPacket packet = MustRead(QByteArray(kFields) + "<ROWDATA><ROW A=\"" + value + "x;\"/></ROWDATA></DATAPACKET>");
+  ASSERT_EQ(packet.records.size(), 1u);
+  EXPECT_EQ(packet.records[0][0], FieldValue(QString::fromLatin1(value + "x;")));
+}
 
 TEST(XmlPacketError, GivesTheLineOfTheFault) {
   const PacketResult result =
@@ -176,59 +287,6 @@ TEST(XmlPacketError, GivesTheLineOfTheFault) {
 }
 
 // ------------------------------------------------------------ binary form
-
-// Builds binary packets field by field, the way other producers lay them out.
-class BinaryBuilder {
- public:
-  BinaryBuilder& Field(const QByteArray& name, quint32 type, const QByteArray& parameters = {}, int count = 0) {
-    ++columns_;
-    fields_ += char(name.size()) + name;
-    Put32(fields_, type);
-    Put16(fields_, 0);
-    Put16(fields_, count);
-    fields_ += parameters;
-    return *this;
-  }
-  BinaryBuilder& DatasetParameter(const QByteArray& bytes) {
-    ++datasetParameters_;
-    dataset_ += bytes;
-    return *this;
-  }
-  // `status`: one code a column (0 value, 1 NULL, 2 not changed).
-  BinaryBuilder& Row(unsigned state, std::vector<int> status, const QByteArray& values) {
-    ++rows_;
-    rowData_ += char(state);
-    QByteArray bits((columns_ + 3) / 4, '\0');
-    for (size_t c = 0; c < status.size(); ++c) bits[int(c >> 2)] = char(bits[int(c >> 2)] | status[c] << ((c & 3) * 2));
-    rowData_ += bits + values;
-    return *this;
-  }
-  QByteArray Build() const {
-    QByteArray out("\x96\x19\xE0\xBD", 4);
-    Put16(out, 2);
-    Put16(out, 0);
-    Put32(out, 24);
-    Put16(out, columns_);
-    Put32(out, rows_);
-    Put32(out, 1);
-    Put16(out, 0);
-    out += fields_;
-    Put16(out, datasetParameters_);
-    return out + dataset_ + rowData_;
-  }
-
-  static void Put16(QByteArray& b, quint32 v) { b += char(v & 0xFF), b += char(v >> 8 & 0xFF); }
-  static void Put32(QByteArray& b, quint32 v) { Put16(b, v & 0xFFFF), Put16(b, v >> 16); }
-  static QByteArray U16(quint32 v) { QByteArray b; Put16(b, v); return b; }
-  static QByteArray U32(quint32 v) { QByteArray b; Put32(b, v); return b; }
-  static QByteArray Parameter(const QByteArray& name, quint32 type, const QByteArray& value) {
-    return char(name.size()) + name + U32(type) + value;
-  }
-
- private:
-  int columns_ = 0, rows_ = 0, datasetParameters_ = 0;
-  QByteArray fields_, dataset_, rowData_;
-};
 
 using B = BinaryBuilder;
 
@@ -289,6 +347,67 @@ TEST(BinaryPacket, AppliesTheChangeLogWithUnchangedValuesFromTheEarlierVersion) 
           .Build();
   const DataPacket packet = MustRead(bytes);
   EXPECT_EQ(packet.records, Records({Record({"new", "1"}), Record({"added", nullptr})}));
+}
+
+// The modified version stands apart from its original, so only the log
+// joins them: the current version takes the original's place and its
+// unchanged values.
+TEST(BinaryPacket, ReadsTheChangeLogExactlyWhereTheModifiedRowStandsApart) {
+  const QByteArray bytes =
+      B()
+          .Field("A", 0x00490001)
+          .Field("B", 0x00010004)
+          .DatasetParameter(B::Parameter("CHANGE_LOG", 0x00820004, B::U32(3) + B::U32(3) + B::U32(1) + B::U32(8)))
+          .Row(1, {0, 0}, "\x03old" + B::U32(1))
+          .Row(0, {0, 0}, "\x04next" + B::U32(2))
+          .Row(8, {0, 2}, QByteArray("\x03new"))
+          .Build();
+  const DataPacket packet = MustRead(bytes);
+  EXPECT_EQ(packet.records, Records({Record({"new", "1"}), Record({"next", "2"})}));
+}
+
+TEST(BinaryPacket, RefusesATableBeyondATestFromItsHeader) {
+  struct Case {
+    int columns;
+    quint32 rows;
+  };
+  for (const Case& c : {Case{2, 1u << 20}, Case{1, 65537}, Case{65535, 3000}}) {
+    B builder;
+    for (int f = 0; f < c.columns; ++f) builder.Field("F", 0x00490001);
+    // No row is stored: the refusal comes before the rows are read.
+    const PacketResult result = ReadDataPacket(builder.DeclaredRows(c.rows).Build(), QStringLiteral("big.cds"));
+    EXPECT_FALSE(result.packet);
+    EXPECT_TRUE(result.error.contains(QStringLiteral("таблица слишком велика для теста: полей %1, записей %2")
+                                          .arg(c.columns)
+                                          .arg(c.rows)))
+        << result.error.toStdString();
+  }
+}
+
+TEST(BinaryPacket, ReadsATableAtTheCapKeepingOnlyItsValues) {
+  B builder;
+  for (int f = 0; f < 16; ++f) builder.Field("F", 0x00490001);
+  for (int r = 0; r < 65536; ++r) builder.Row(0, std::vector<int>(16, 1), QByteArray());
+  builder.Row(0, std::vector<int>(16, 1), QByteArray());
+  const PacketResult over = ReadDataPacket(builder.Build(), QStringLiteral("big.cds"));
+  EXPECT_FALSE(over.packet);
+
+  B atCap;
+  for (int f = 0; f < 16; ++f) atCap.Field("F", 0x00490001);
+  std::vector<int> oneValue(16, 1);
+  oneValue[0] = 0;
+  for (int r = 0; r < 65536; ++r) atCap.Row(0, oneValue, QByteArray("\x01x"));
+  const DataPacket packet = MustRead(atCap.Build());
+  ASSERT_EQ(packet.records.size(), 65536u);
+  EXPECT_EQ(packet.records.back(), Record({"x", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                           nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}));
+  EXPECT_EQ(packet.records.back().entries().size(), 1u);
+}
+
+TEST(BinaryPacket, RefusesAFixedFieldOfNoBytes) {
+  const PacketResult result = ReadDataPacket(B().Field("Z", 0x00010000).Row(0, {0}, {}).Build(), QStringLiteral("z.cds"));
+  EXPECT_FALSE(result.packet);
+  EXPECT_TRUE(result.error.contains(QStringLiteral("поле «Z»: неверный размер значения"))) << result.error.toStdString();
 }
 
 TEST(BinaryPacket, DecodesUtf8TextWhenTheWholePacketIsUtf8) {

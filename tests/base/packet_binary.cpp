@@ -37,8 +37,8 @@ struct Field {
 
 // Text whose code page is decided once the whole packet is seen.
 struct PendingText {
-  size_t row;
-  size_t cell;
+  std::uint32_t row;
+  std::uint32_t field;
   QByteArrayView bytes;
 };
 
@@ -46,6 +46,13 @@ quint64 LittleEndian(const char* p, unsigned size) {
   quint64 v = 0;
   for (unsigned i = size; i-- > 0;) v = v << 8 | static_cast<unsigned char>(p[i]);
   return v;
+}
+
+bool IsAscii(QByteArrayView bytes) {
+  for (char c : bytes) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
 }
 
 QByteArrayView CutAtNul(QByteArrayView bytes) {
@@ -195,6 +202,17 @@ QString FixedText(quint32 type, QByteArrayView bytes) {
   return Hex(bytes);
 }
 
+// Where in the packet a read is, for a message; put into words only when
+// one is needed, since every value of every row is read with one.
+struct Where {
+  const char* text;  // UTF-8, with %1 for the index when there is one
+  qint64 index = -1;
+  QString Text() const {
+    const QString t = QString::fromUtf8(text);
+    return index < 0 ? t : t.arg(index);
+  }
+};
+
 class BinaryPacketReader {
  public:
   BinaryPacketReader(QByteArrayView data, const QString& fileName) : data_(data), fileName_(fileName) {}
@@ -211,14 +229,14 @@ class BinaryPacketReader {
     return false;
   }
 
-  bool Take(qint64 n, QByteArrayView* out, const QString& where) {
-    if (n < 0 || n > data_.size() - pos_) return Fail(QStringLiteral("файл обрывается %1").arg(where));
+  bool Take(qint64 n, QByteArrayView* out, Where where) {
+    if (n < 0 || n > data_.size() - pos_) return Fail(QStringLiteral("файл обрывается %1").arg(where.Text()));
     *out = data_.sliced(pos_, qsizetype(n));
     pos_ += qsizetype(n);
     return true;
   }
 
-  bool Int(unsigned size, quint64* value, const QString& where) {
+  bool Int(unsigned size, quint64* value, Where where) {
     QByteArrayView bytes;
     if (!Take(size, &bytes, where)) return false;
     *value = LittleEndian(bytes.data(), size);
@@ -226,7 +244,7 @@ class BinaryPacketReader {
   }
 
   // One value of `type`; `leftOut` tells a blob the writer did not include.
-  bool Value(quint32 type, QByteArrayView* out, bool* leftOut, const QString& where) {
+  bool Value(quint32 type, QByteArrayView* out, bool* leftOut, Where where) {
     *leftOut = false;
     const unsigned size = SizeOf(type);
     if (type & kArrayFlag) {
@@ -249,7 +267,7 @@ class BinaryPacketReader {
       return true;
     }
     if (!(type & kVariableLength)) return Take(size, out, where);
-    if (size != 1 && size != 2 && size != 4) return Fail(QStringLiteral("неверная ширина длины значения %1").arg(where));
+    if (size != 1 && size != 2 && size != 4) return Fail(QStringLiteral("неверная ширина длины значения %1").arg(where.Text()));
     quint64 length;
     if (!Int(size, &length, where)) return false;
     if (size == 4 && (length & kBlobLeftOut)) {
@@ -260,21 +278,21 @@ class BinaryPacketReader {
   }
 
   // A parameter of a field or of the packet: name, type word and value.
-  bool Parameter(QByteArray* name, quint32* type, QByteArrayView* value, const QString& where) {
+  bool Parameter(QByteArray* name, quint32* type, QByteArrayView* value, Where where) {
     quint64 length, word;
     QByteArrayView bytes;
     if (!Int(1, &length, where) || !Take(qint64(length), &bytes, where) || !Int(4, &word, where)) return false;
     *name = bytes.toByteArray();
     *type = quint32(word);
     if (BaseOf(*type) == kAdt || BaseOf(*type) == kNested || (*type & kEmbeddedTable))
-      return Fail(QStringLiteral("составной параметр %1").arg(where));
+      return Fail(QStringLiteral("составной параметр %1").arg(where.Text()));
     bool leftOut;
     return Value(*type, value, &leftOut, where);
   }
 
   bool Parse() {
     QByteArrayView header;
-    if (!Take(24, &header, QStringLiteral("внутри заголовка"))) return false;
+    if (!Take(24, &header, Where{"внутри заголовка"})) return false;
     if (std::memcmp(header.data(), kBinaryMagic, 4) != 0)
       return Fail(QStringLiteral("это не двоичный пакет данных"));
     const quint64 headerSize = LittleEndian(header.data() + 8, 4);
@@ -284,20 +302,23 @@ class BinaryPacketReader {
     if (headerSize < 24 || headerSize > quint64(data_.size()))
       return Fail(QStringLiteral("неверный размер заголовка: %1").arg(headerSize));
     if (!(flags & 1)) return Fail(QStringLiteral("в пакете нет описания полей"));
+    // Refused before anything is kept: the header tells the table's size.
+    if (!WithinCaps(columns, qint64(rowCount))) return Fail(TooLarge(columns, qint64(rowCount), false));
     pos_ = qsizetype(headerSize);
 
     for (unsigned c = 0; c < columns; ++c) {
       if (!ReadField(c)) return false;
     }
     quint64 count;
-    if (!Int(2, &count, QStringLiteral("в параметрах пакета"))) return false;
+    if (!Int(2, &count, Where{"в параметрах пакета"})) return false;
     for (quint64 i = 0; i < count; ++i) {
       QByteArray name;
       quint32 type;
       QByteArrayView value;
-      if (!Parameter(&name, &type, &value, QStringLiteral("в параметрах пакета"))) return false;
+      if (!Parameter(&name, &type, &value, Where{"в параметрах пакета"})) return false;
+      // `value` holds the elements, the array's count already read.
       if (name == "CHANGE_LOG" && (type & kArrayFlag) && !(type & kVariableLength) && SizeOf(type) == 4) {
-        for (qsizetype at = 4; at + 4 <= value.size(); at += 4)
+        for (qsizetype at = 0; at + 4 <= value.size(); at += 4)
           changeLog_.push_back(std::uint32_t(LittleEndian(value.data() + at, 4)));
       }
     }
@@ -309,7 +330,7 @@ class BinaryPacketReader {
   }
 
   bool ReadField(unsigned c) {
-    const QString where = QStringLiteral("в описании поля %1").arg(c);
+    const Where where{"в описании поля %1", c};
     quint64 length, type, attributes, count;
     QByteArrayView name;
     if (!Int(1, &length, where) || !Take(qint64(length), &name, where) || !Int(4, &type, where) ||
@@ -329,6 +350,8 @@ class BinaryPacketReader {
     const unsigned base = BaseOf(field.type);
     if (base == kAdt || base == kArray || base == kNested || (field.type & (kArrayFlag | kEmbeddedTable)))
       return Fail(QStringLiteral("поле «%1»: вложенные таблицы и составные поля не поддерживаются").arg(field.name));
+    if (!(field.type & kVariableLength) && SizeOf(field.type) == 0)
+      return Fail(QStringLiteral("поле «%1»: неверный размер значения, 0 байт").arg(field.name));
     if (field.type & kVariableLength) {
       const unsigned size = SizeOf(field.type);
       if (size != 1 && size != 2 && size != 4)
@@ -343,30 +366,39 @@ class BinaryPacketReader {
   }
 
   bool ReadRow(quint64 r) {
-    const QString where = QStringLiteral("в записи %1").arg(r);
+    const Where where{"в записи %1", qint64(r)};
     quint64 state;
     QByteArrayView status;
     if (!Int(1, &state, where) || !Take(qint64((fields_.size() + 3) / 4), &status, where)) return false;
     RawRow row;
     row.state = unsigned(state);
-    row.cells.resize(fields_.size());
+    row.status = status;
+    row.values = PacketRecord(fields_.size());
     for (size_t c = 0; c < fields_.size(); ++c) {
       const unsigned bits = (static_cast<unsigned char>(status[qsizetype(c >> 2)]) >> ((c & 3) * 2)) & 3;
-      RawCell& cell = row.cells[c];
-      if (bits == 2) cell.kind = CellKind::Unchanged;
       if (bits != 0) continue;  // NULL or not changed: no data follows
       const Field& field = fields_[c];
       QByteArrayView bytes;
       bool leftOut;
       if (!Value(field.type, &bytes, &leftOut, where)) return false;
       if (leftOut) continue;
-      cell.kind = CellKind::Value;
       switch (field.text) {
-        case TextKind::CodePage: pending_.push_back({rows_.size(), c, CutAtNul(bytes)}); break;
-        case TextKind::Wide: cell.text = FromUtf16Le(bytes); break;
+        case TextKind::CodePage: {
+          // ASCII reads the same in either code page; other text gets a
+          // place now and its characters once the code page is known.
+          const QByteArrayView text = CutAtNul(bytes);
+          if (IsAscii(text)) {
+            row.values.Set(c, QString::fromLatin1(text));
+          } else {
+            row.values.Set(c, QString());
+            pending_.push_back({std::uint32_t(rows_.size()), std::uint32_t(c), text});
+          }
+          break;
+        }
+        case TextKind::Wide: row.values.Set(c, FromUtf16Le(bytes)); break;
         case TextKind::None:
-          cell.text = (field.type & kVariableLength) ? QString::fromLatin1(bytes.toByteArray().toBase64())
-                                                     : FixedText(field.type, bytes);
+          row.values.Set(c, (field.type & kVariableLength) ? QString::fromLatin1(bytes.toByteArray().toBase64())
+                                                           : FixedText(field.type, bytes));
           break;
       }
     }
@@ -385,7 +417,7 @@ class BinaryPacketReader {
     }
     utf8 = utf8 && beyondAscii;
     for (const PendingText& t : pending_)
-      rows_[t.row].cells[t.cell].text = utf8 ? QString::fromUtf8(t.bytes) : platform::DecodeWindows1251(t.bytes);
+      rows_[t.row].values[t.field] = utf8 ? QString::fromUtf8(t.bytes) : platform::DecodeWindows1251(t.bytes);
   }
 
   QByteArrayView data_;

@@ -34,6 +34,12 @@ inline void Check(const PacketResult& result) {
   const DataPacket& packet = *result.packet;
   for (const PacketRecord& record : packet.records) {
     if (qsizetype(record.size()) != packet.fieldNames.size()) std::abort();
+    // A record keeps its values once each, in field order, within its fields,
+    // and never keeps a NULL.
+    for (size_t i = 0; i < record.entries().size(); ++i) {
+      const PacketRecord::Entry& e = record.entries()[i];
+      if (e.field >= record.size() || !e.value || (i > 0 && record.entries()[i - 1].field >= e.field)) std::abort();
+    }
   }
   if (!Storable(packet)) return;
   for (PacketForm form : {PacketForm::Xml, PacketForm::Binary}) {

@@ -6,8 +6,10 @@
 #include "platform/windows1251.h"
 
 #include <QByteArrayView>
+#include <QHash>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cstring>
 
 namespace quiz::detail {
@@ -42,6 +44,19 @@ qsizetype Find(QByteArrayView text, const char* needle, qsizetype from) {
     if (std::memcmp(text.data() + i, needle, size_t(n)) == 0) return i;
   }
   return -1;
+}
+
+// A name from the file as it goes into a message: bytes that are not
+// printable become "?", and a long one is cut.
+QString Shown(QByteArrayView name) {
+  constexpr qsizetype kLongest = 40;
+  QString out;
+  for (qsizetype i = 0; i < std::min(name.size(), kLongest); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    out += c >= 0x20 && c < 0x7F ? QChar(c) : QChar(u'?');
+  }
+  if (name.size() > kLongest) out += QChar(u'…');
+  return out;
 }
 
 struct Attribute {
@@ -152,7 +167,7 @@ class XmlPacketReader {
     const QByteArrayView name = ReadName();
     SkipSpace();
     if (pos_ >= doc_.size() || doc_[pos_] != '>')
-      return Fail(QStringLiteral("неверный закрывающий тег </%1>").arg(QString::fromLatin1(name)));
+      return Fail(QStringLiteral("неверный закрывающий тег </%1>").arg(Shown(name)));
     ++pos_;
     if (!stack_.empty() && SameNoCase(stack_.back().name, name)) {
       Close();
@@ -160,7 +175,7 @@ class XmlPacketReader {
     }
     // Some writers closed an empty-element PARAMS a second time.
     if (SameNoCase(name, "PARAMS")) return true;
-    return Fail(QStringLiteral("закрывающий тег </%1> без открывающего").arg(QString::fromLatin1(name)));
+    return Fail(QStringLiteral("закрывающий тег </%1> без открывающего").arg(Shown(name)));
   }
 
   void Close() {
@@ -172,7 +187,7 @@ class XmlPacketReader {
     ++pos_;
     const QByteArrayView name = ReadName();
     if (name.isEmpty()) return Fail(QStringLiteral("неверный символ после «<»"));
-    const QString tag = QString::fromLatin1(name);
+    const QString tag = Shown(name);
     attributes_.clear();
     bool selfClosing = false;
     for (;;) {
@@ -195,16 +210,16 @@ class XmlPacketReader {
       SkipSpace();
       if (pos_ >= doc_.size() || doc_[pos_] != '=')
         return Fail(QStringLiteral("у атрибута %1 в теге <%2> нет значения")
-                        .arg(QString::fromLatin1(attribute), tag));
+                        .arg(Shown(attribute), tag));
       ++pos_;
       SkipSpace();
       if (pos_ >= doc_.size() || (doc_[pos_] != '"' && doc_[pos_] != '\''))
         return Fail(QStringLiteral("значение атрибута %1 в теге <%2> не в кавычках")
-                        .arg(QString::fromLatin1(attribute), tag));
+                        .arg(Shown(attribute), tag));
       const char quote = doc_[pos_++];
       const void* end = std::memchr(doc_.data() + pos_, quote, size_t(doc_.size() - pos_));
       if (!end) return Fail(QStringLiteral("файл обрывается внутри значения атрибута %1")
-                                .arg(QString::fromLatin1(attribute)));
+                                .arg(Shown(attribute)));
       const qsizetype endPos = static_cast<const char*>(end) - doc_.data();
       attributes_.push_back({attribute, doc_.sliced(pos_, endPos - pos_)});
       pos_ = endPos + 1;
@@ -226,7 +241,7 @@ class XmlPacketReader {
     Element kind = Element::Other;
     if (stack_.empty()) {
       if (rootSeen_ || !SameNoCase(name, "DATAPACKET"))
-        return Fail(QStringLiteral("это не пакет данных: корневой элемент <%1>").arg(QString::fromLatin1(name)));
+        return Fail(QStringLiteral("это не пакет данных: корневой элемент <%1>").arg(Shown(name)));
       rootSeen_ = true;
       kind = Element::DataPacket;
     } else if (parent == Element::DataPacket && SameNoCase(name, "METADATA")) {
@@ -291,46 +306,56 @@ class XmlPacketReader {
     std::optional<QString> name = Decode(shownName ? *shownName : *attrName, false);
     if (!name) return false;
     field.name = *name;
+    if (!exactNames_.contains(field.attrName)) exactNames_.insert(field.attrName, int(fields_.size()));
+    LowerInto(field.attrName, &lowered_);
+    if (!lowerNames_.contains(lowered_)) lowerNames_.insert(lowered_, int(fields_.size()));
     fields_.push_back(std::move(field));
     return true;
   }
 
-  int FieldOf(QByteArrayView attribute) const {
-    for (size_t i = 0; i < fields_.size(); ++i) {
-      if (fields_[i].attrName == attribute) return int(i);
-    }
-    // Other writers' files may differ in the case of the names.
-    for (size_t i = 0; i < fields_.size(); ++i) {
-      if (SameNoCase(fields_[i].attrName, attribute)) return int(i);
-    }
-    return -1;
+  // The field an attribute of a row names, by its exact name first; other
+  // writers' files may differ in the case of the names. The first field of
+  // a name wins. Looked up in hash tables, so a row costs what its
+  // attributes cost, however many fields there are.
+  int FieldOf(QByteArrayView attribute) {
+    if (const auto it = exactNames_.constFind(attribute); it != exactNames_.cend()) return it.value();
+    LowerInto(attribute, &lowered_);
+    return lowerNames_.value(lowered_, -1);
+  }
+
+  static void LowerInto(QByteArrayView name, QByteArray* out) {
+    out->resize(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) (*out)[i] = Lower(name[i]);
   }
 
   bool AddRow() {
+    if (!WithinCaps(qint64(fields_.size()), qint64(rows_.size()) + 1))
+      return Fail(TooLarge(qint64(fields_.size()), qint64(rows_.size()) + 1, true));
     RawRow row;
-    values_.assign(fields_.size(), nullptr);
-    for (const Attribute& a : attributes_) {
-      if (SameNoCase(a.name, "RowState")) {
+    present_.clear();
+    for (size_t a = 0; a < attributes_.size(); ++a) {
+      const Attribute& attribute = attributes_[a];
+      if (SameNoCase(attribute.name, "RowState")) {
         bool ok = false;
-        row.state = QByteArray(a.value.data(), a.value.size()).trimmed().toUInt(&ok);
+        row.state = QByteArray(attribute.value.data(), attribute.value.size()).trimmed().toUInt(&ok);
         if (!ok) return Fail(QStringLiteral("неверное состояние записи RowState"));
         continue;
       }
-      const int field = FieldOf(a.name);
-      if (field >= 0) values_[size_t(field)] = &a.value;
+      const int field = FieldOf(attribute.name);
+      if (field >= 0) present_.push_back({field, int(a)});
+    }
+    // A field named twice takes its last value.
+    std::sort(present_.begin(), present_.end());
+    row.values = PacketRecord(fields_.size());
+    for (size_t i = 0; i < present_.size(); ++i) {
+      if (i + 1 < present_.size() && present_[i + 1].first == present_[i].first) continue;
+      const size_t field = size_t(present_[i].first);
+      std::optional<QString> text = Decode(attributes_[size_t(present_[i].second)].value, fields_[field].wide);
+      if (!text) return false;
+      row.values.Set(field, std::move(*text));
     }
     // In a modified version a missing value is one that did not change.
-    const CellKind missing = (row.state & kRowModified) ? CellKind::Unchanged : CellKind::Null;
-    row.cells.resize(fields_.size());
-    for (size_t i = 0; i < fields_.size(); ++i) {
-      if (!values_[i]) {
-        row.cells[i].kind = missing;
-        continue;
-      }
-      std::optional<QString> text = Decode(*values_[i], fields_[i].wide);
-      if (!text) return false;
-      row.cells[i] = {CellKind::Value, std::move(*text)};
-    }
+    row.absentUnchanged = row.state & kRowModified;
     rows_.push_back(std::move(row));
     return true;
   }
@@ -364,8 +389,10 @@ class XmlPacketReader {
       i = runEnd;
       if (i == raw.size()) break;
       const char c = '&';
-      const qsizetype semicolon = raw.indexOf(';', i);
-      if (semicolon < 0 || semicolon - i > 12) {
+      // Entities are short: look no further for the ';', or a value of
+      // many bare '&' would be searched to its end for each of them.
+      const qsizetype semicolon = raw.first(std::min(raw.size(), i + 13)).indexOf(';', i);
+      if (semicolon < 0) {
         // A bare '&' from a careless hand is kept as it stands.
         pending.append(c);
         ++i;
@@ -393,7 +420,7 @@ class XmlPacketReader {
       const uint code = QByteArray(entity.data() + (hex ? 2 : 1), entity.size() - (hex ? 2 : 1))
                             .toUInt(&ok, hex ? 16 : 10);
       if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        Fail(QStringLiteral("неверная ссылка на символ «&%1;»").arg(QString::fromLatin1(entity)));
+        Fail(QStringLiteral("неверная ссылка на символ «&%1;»").arg(Shown(entity)));
         return std::nullopt;
       }
       // In a code-page field &#N; is the byte N of the code page.
@@ -427,7 +454,10 @@ class XmlPacketReader {
   bool fieldsSeen_ = false;
   std::vector<Open> stack_;
   std::vector<Attribute> attributes_;
-  std::vector<const QByteArrayView*> values_;
+  std::vector<std::pair<int, int>> present_;  // field, attribute
+  QHash<QByteArrayView, int> exactNames_;
+  QHash<QByteArray, int> lowerNames_;
+  QByteArray lowered_;
   std::vector<Field> fields_;
   std::vector<RawRow> rows_;
   std::vector<std::uint32_t> changeLog_;
@@ -476,6 +506,12 @@ PacketResult ReadXmlPacket(const QByteArray& bytes, const QString& fileName) {
     converted = FromUtf16(doc.sliced(2), u[0] == 0xFE);
     doc = converted;
     encoding = TextEncoding::Utf8;
+  } else if (const std::optional<bool> bigEndian = Utf16WithoutMark(doc)) {
+    // Some tools write UTF-16 without the mark; the NULs beside the ASCII
+    // markup tell it.
+    converted = FromUtf16(doc, *bigEndian);
+    doc = converted;
+    encoding = TextEncoding::Utf8;
   } else {
     const QByteArray declared = DeclaredEncoding(doc);
     if (declared == "utf-8" || declared == "utf8") {
@@ -485,7 +521,7 @@ PacketResult ReadXmlPacket(const QByteArray& bytes, const QString& fileName) {
     } else if (!declared.isEmpty() && declared != "windows-1251" && declared != "cp1251" &&
                declared != "us-ascii") {
       return {std::nullopt,
-              PacketError(fileName, QStringLiteral("неизвестная кодировка «%1».").arg(QString::fromLatin1(declared)))};
+              PacketError(fileName, QStringLiteral("неизвестная кодировка «%1».").arg(Shown(declared)))};
     }
   }
   return XmlPacketReader(doc, encoding, fileName).Read();

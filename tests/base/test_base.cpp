@@ -20,6 +20,36 @@ QString Shown(const FieldValue& value) {
   return value ? QStringLiteral("«%1»").arg(*value) : QStringLiteral("пусто");
 }
 
+// Why a packet cannot be run as a test, empty when it can; `settings` and
+// `questionCountText` are filled as far as the checks go.
+QString WhyNotRunnable(const DataPacket& packet, TestSettings* settings, QString* questionCountText) {
+  if (packet.records.empty()) return QStringLiteral("нет ни одного вопроса.");
+  if (packet.fieldNames.size() < 7)
+    return QStringLiteral("полей в таблице: %1, а нужно семь.").arg(packet.fieldNames.size());
+
+  const PacketRecord& first = packet.records.front();
+  struct Setting {
+    size_t field;
+    const char* meaning;
+    int* target;
+  };
+  for (const Setting& s : {Setting{3, "проходной балл", &settings->PassMark},
+                           Setting{5, "время на тест в минутах", &settings->TimeLimit},
+                           Setting{6, "число вопросов", &settings->QuestionCount}}) {
+    const std::optional<int> number = first[s.field] ? ParseDecimalInteger(*first[s.field]) : std::nullopt;
+    if (!number)
+      return QStringLiteral("поле %1 первой записи (%2) — %3, а не целое число.")
+          .arg(s.field)
+          .arg(QString::fromUtf8(s.meaning), Shown(first[s.field]));
+    *s.target = *number;
+  }
+  if (settings->QuestionCount < 1)
+    return QStringLiteral("число вопросов (поле 6) — %1, а нужен хотя бы один.").arg(settings->QuestionCount);
+  settings->RecordCount = int(packet.records.size());
+  *questionCountText = TextOf(first, 6);
+  return {};
+}
+
 }  // namespace
 
 void TestCatalogue::RemoveTest(int position) {
@@ -40,7 +70,12 @@ QStringList ListTestFiles(const QString& folder) {
   });
   QStringList paths;
   paths.reserve(names.size());
-  for (const QString& name : names) paths.append(dir.filePath(name));
+  for (const QString& name : names) {
+    // A link is followed: one to a pipe, a device or a socket is a system
+    // file like its target and stays out as well.
+    const QString path = dir.filePath(name);
+    if (QFileInfo(path).isFile()) paths.append(path);
+  }
   return paths;
 }
 
@@ -70,13 +105,25 @@ CatalogueLoad LoadCatalogue(const QString& folder) {
                     .arg(read.packet->fieldNames.size())));
       continue;
     }
+    // A test that cannot run is not listed: choosing it would lead nowhere.
     const std::vector<PacketRecord>& records = read.packet->records;
-    load.catalogue.entries.push_back({path, records.empty() ? QString() : TextOf(records.front(), 4)});
+    const QString title = records.empty() ? QString() : TextOf(records.front(), 4);
+    TestSettings settings;
+    QString countText;
+    const QString reason = WhyNotRunnable(*read.packet, &settings, &countText);
+    if (!reason.isEmpty()) {
+      failures.append(detail::PacketError(
+          name, (title.isEmpty() ? QStringLiteral("тест нельзя начать: ")
+                                 : QStringLiteral("тест «%1» нельзя начать: ").arg(title)) +
+                    reason));
+      continue;
+    }
+    load.catalogue.entries.push_back({path, title});
   }
   if (failures.size() == 1) {
-    load.error = QStringLiteral("Этот файл не прочитан, его нет в списке тестов:\n") + failures.front();
+    load.error = QStringLiteral("Этот файл не попал в список тестов:\n") + failures.front();
   } else if (!failures.isEmpty()) {
-    load.error = QStringLiteral("Эти файлы не прочитаны, их нет в списке тестов:\n") + failures.join(QLatin1Char('\n'));
+    load.error = QStringLiteral("Эти файлы не попали в список тестов:\n") + failures.join(QLatin1Char('\n'));
   }
   return load;
 }
@@ -115,39 +162,10 @@ OpenResult OpenTestFile(const CatalogueEntry& entry) {
   const QString refusal =
       QStringLiteral("Тест «%1» нельзя начать: ").arg(entry.title.isEmpty() ? name : entry.title);
   const DataPacket& packet = *read.packet;
-  if (packet.records.empty())
-    return {std::nullopt, refusal + QStringLiteral("в файле «%1» нет ни одного вопроса.").arg(name)};
-  if (packet.fieldNames.size() < 7)
-    return {std::nullopt, refusal + QStringLiteral("в файле «%1» полей в таблице: %2, а нужно семь.")
-                                        .arg(name)
-                                        .arg(packet.fieldNames.size())};
-
-  const PacketRecord& first = packet.records.front();
-  struct Setting {
-    size_t field;
-    const char* meaning;
-    int* target;
-  };
   OpenTest test;
-  TestSettings& settings = test.settings_;
-  for (const Setting& s : {Setting{3, "проходной балл", &settings.PassMark},
-                           Setting{5, "время на тест в минутах", &settings.TimeLimit},
-                           Setting{6, "число вопросов", &settings.QuestionCount}}) {
-    const std::optional<int> number = first[s.field] ? ParseDecimalInteger(*first[s.field]) : std::nullopt;
-    if (!number)
-      return {std::nullopt, refusal + QStringLiteral("в файле «%1» поле %2 первой записи (%3) — %4, а не целое число.")
-                                          .arg(name)
-                                          .arg(s.field)
-                                          .arg(QString::fromUtf8(s.meaning), Shown(first[s.field]))};
-    *s.target = *number;
-  }
-  if (settings.QuestionCount < 1)
-    return {std::nullopt, refusal + QStringLiteral("в файле «%1» число вопросов (поле 6) — %2, а нужен хотя бы один.")
-                                        .arg(name)
-                                        .arg(settings.QuestionCount)};
+  const QString reason = WhyNotRunnable(packet, &test.settings_, &test.questionCountText_);
+  if (!reason.isEmpty()) return {std::nullopt, refusal + QStringLiteral("в файле «%1» ").arg(name) + reason};
 
-  settings.RecordCount = int(packet.records.size());
-  test.questionCountText_ = TextOf(first, 6);
   test.records_.reserve(packet.records.size());
   for (const PacketRecord& record : packet.records)
     test.records_.push_back({TextOf(record, 0), TextOf(record, 1), TextOf(record, 2)});
@@ -156,8 +174,13 @@ OpenResult OpenTestFile(const CatalogueEntry& entry) {
 
 QStringList SplitAnswerLines(const QString& answers) {
   if (answers.isEmpty()) return {};
-  QStringList lines = answers.split(QStringLiteral("\r\n"));
-  if (answers.endsWith(QStringLiteral("\r\n"))) lines.removeLast();
+  // Files written on Linux or by other tools break lines with LF alone; a CR
+  // directly before the LF belongs to the break, a lone CR is text.
+  QStringList lines = answers.split(QLatin1Char('\n'));
+  for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+    if (lines[i].endsWith(QLatin1Char('\r'))) lines[i].chop(1);
+  }
+  if (answers.endsWith(QLatin1Char('\n'))) lines.removeLast();
   return lines;
 }
 

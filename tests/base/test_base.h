@@ -44,9 +44,10 @@ struct TestCatalogue {
   void RemoveTest(int position);
 };
 
-// Every readable test of the folder in file-name order (the user's locale,
-// case ignored). `error` is empty when every file was read, otherwise one
-// message that names each unreadable file and why; those files are left out.
+// Every test of the folder that can run, in file-name order (the user's
+// locale, case ignored). `error` is empty when every file was listed,
+// otherwise one message that names each file left out and why: files that
+// cannot be read and tests that cannot run (see OpenTestFile).
 struct CatalogueLoad {
   TestCatalogue catalogue;
   QString error;
@@ -78,11 +79,13 @@ struct OpenResult {
 };
 OpenResult OpenTestFile(const CatalogueEntry& entry);
 
-// Field 1 split at CR LF; a trailing CR LF adds no empty line.
+// Field 1 split into lines at CR LF or a lone LF; a trailing break adds no
+// empty line. A lone CR is text.
 QStringList SplitAnswerLines(const QString& answers);
 
 // The full paths of the files the catalogue considers, in its order: every
-// file of the folder that is not hidden, sub-folders left out.
+// regular file of the folder that is not hidden, links followed; sub-folders,
+// pipes, devices and sockets left out.
 QStringList ListTestFiles(const QString& folder);
 
 // A decimal integer with an optional sign, blanks around it allowed; nothing

@@ -3,11 +3,16 @@
 #include "tests/base/packet_test_support.h"
 #include "tests/base/packet_writer.h"
 
+#include "tests/base/packet_detail.h"
+
 #include <QDir>
 #include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quiz {
 namespace {
@@ -21,7 +26,7 @@ struct SplitCase {
 
 class AnswerLines : public testing::TestWithParam<SplitCase> {};
 
-TEST_P(AnswerLines, SplitAtCrLfWithoutATrailingEmptyLine) {
+TEST_P(AnswerLines, SplitAtEachLineBreakWithoutATrailingEmptyLine) {
   EXPECT_EQ(SplitAnswerLines(QString::fromUtf8(GetParam().text)), GetParam().lines);
 }
 
@@ -29,7 +34,12 @@ INSTANTIATE_TEST_SUITE_P(Texts, AnswerLines,
                          testing::Values(SplitCase{"", {}}, SplitCase{"a", {"a"}}, SplitCase{"a\r\nb", {"a", "b"}},
                                          SplitCase{"a\r\nb\r\n", {"a", "b"}},
                                          SplitCase{"a\r\n\r\nb", {"a", "", "b"}}, SplitCase{"\r\n", {""}},
-                                         SplitCase{"a\r\n\r\n", {"a", ""}}, SplitCase{"a\nb\r", {"a\nb\r"}}));
+                                         SplitCase{"a\r\n\r\n", {"a", ""}}, SplitCase{"a\nb", {"a", "b"}},
+                                         SplitCase{"0.5 - Правильный\n1/2 - Правильный\n", {"0.5 - Правильный", "1/2 - Правильный"}},
+                                         SplitCase{"a\r\nb\nc", {"a", "b", "c"}}, SplitCase{"a\n\nb", {"a", "", "b"}},
+                                         SplitCase{"\n", {""}}, SplitCase{"a\nb\r", {"a", "b\r"}},
+                                         SplitCase{"a\rb", {"a\rb"}}, SplitCase{"a\r\n  ", {"a", "  "}},
+                                         SplitCase{"a\n  \r\n", {"a", "  "}}));
 
 // ---------------------------------------------------------- integer fields
 
@@ -141,13 +151,89 @@ TEST_F(TestFolder, KeepsTestsWithTheSameTitleApartByPosition) {
   EXPECT_EQ(Files(load), QStringList({"1.xml", "2.xml"}));
 }
 
-TEST_F(TestFolder, TakesTheTitleFromTheFirstRecordOnlyAndListsATestWithoutRecords) {
+TEST_F(TestFolder, TakesTheTitleFromTheFirstRecordOnly) {
   DataPacket test = MakeTest("Первая запись", 2);
   test.records[1][4] = QStringLiteral("Вторая запись");
   Put("1.xml", test);
-  DataPacket empty = MakeTest("ничего", 0);
-  Put("2.xml", empty);
-  EXPECT_EQ(Titles(LoadCatalogue(dir_.path())), QStringList({"Первая запись", ""}));
+  EXPECT_EQ(Titles(LoadCatalogue(dir_.path())), QStringList({"Первая запись"}));
+}
+
+// Files that are not regular are never opened in a way that waits or reads
+// without end: a pipe with no writer, a device that never ends.
+class SpecialFiles : public TestFolder {
+ protected:
+  void SetUp() override {
+    TestFolder::SetUp();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("pipe")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(Path("pipe"), Path("3 link.xml")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), Path("4 zero.xml")));
+    ASSERT_TRUE(QFile::link(Path("nowhere"), Path("5 broken.xml")));
+    Put("1.xml", MakeTest("Первый"));
+    Put("6.xml", MakeTest("Шестой"));
+    ASSERT_TRUE(QFile::link(Path("6.xml"), Path("7 link.xml")));
+  }
+};
+
+TEST_F(SpecialFiles, AreLeftOutOfTheListLikeOtherSystemFilesAndLinksToTestsAreFollowed) {
+  const CatalogueLoad load = LoadCatalogue(dir_.path());
+  EXPECT_EQ(Files(load), QStringList({"1.xml", "6.xml", "7 link.xml"}));
+  EXPECT_TRUE(load.error.isEmpty()) << load.error.toStdString();
+  EXPECT_EQ(ListTestFiles(dir_.path()).size(), 3);
+}
+
+struct FileCase {
+  const char* name;
+  const char* expected;
+};
+
+class UnreadableFile : public SpecialFiles, public testing::WithParamInterface<FileCase> {};
+
+TEST_P(UnreadableFile, IsRefusedAtOnceWithARussianMessage) {
+  for (const QString& path : {Path(QString::fromUtf8(GetParam().name))}) {
+    const OpenResult open = OpenTestFile({path, "Т"});
+    EXPECT_FALSE(open.test);
+    EXPECT_TRUE(open.error.contains(QString::fromUtf8(GetParam().expected))) << open.error.toStdString();
+    const PacketResult read = ReadDataPacketFile(path);
+    EXPECT_FALSE(read.packet);
+    EXPECT_TRUE(read.error.contains(QString::fromUtf8(GetParam().expected))) << read.error.toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UnreadableFile,
+                         testing::Values(FileCase{"pipe", "pipe»: это не обычный файл"},
+                                         FileCase{"3 link.xml", "3 link.xml»: это не обычный файл"},
+                                         FileCase{"4 zero.xml", "это не обычный файл (канал, устройство или сокет)"},
+                                         FileCase{"5 broken.xml", "ссылка ведёт к файлу, которого нет"},
+                                         FileCase{"missing.xml", "missing.xml»: файл не найден."},
+                                         FileCase{".", "это папка, а не файл теста."}),
+                         [](const testing::TestParamInfo<FileCase>& info) {
+                           return std::to_string(info.index);
+                         });
+
+// A file the system reports as empty may still hold more: reading stops
+// past the cap all the same.
+TEST(ReadRegularFile, StopsAtTheCapWhateverSizeIsReported) {
+  const QString path = QStringLiteral("/proc/self/maps");
+  ASSERT_EQ(QFileInfo(path).size(), 0);
+  QByteArray bytes;
+  QString error;
+  EXPECT_FALSE(detail::ReadRegularFile(path, QStringLiteral("maps"), 16, &bytes, &error));
+  EXPECT_TRUE(error.contains(QStringLiteral("файл слишком велик для теста"))) << error.toStdString();
+  EXPECT_TRUE(bytes.isEmpty());
+  EXPECT_TRUE(detail::ReadRegularFile(path, QStringLiteral("maps"), 1 << 20, &bytes, &error));
+  EXPECT_GT(bytes.size(), 16);
+}
+
+TEST(ReadRegularFile, SaysInRussianThatReadingIsNotAllowed) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  QTemporaryDir dir;
+  const QString path = dir.filePath("t.xml");
+  WriteFile(path, "<DATAPACKET/>");
+  ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
+  QByteArray bytes;
+  QString error;
+  EXPECT_FALSE(detail::ReadPacketBytes(path, QStringLiteral("t.xml"), &bytes, &error));
+  EXPECT_EQ(error, QStringLiteral("Файл «t.xml»: нет прав на чтение файла."));
 }
 
 TEST_F(TestFolder, RemovingATestMovesTheLaterOnesUpAndEachStillOpensItsOwnFile) {
@@ -217,16 +303,37 @@ DataPacket SixFields() {
   return test;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, RefusedTest,
-    testing::Values(RefusalCase{"NoRecords", MakeTest("Т", 0), "нет ни одного вопроса"},
+std::vector<RefusalCase> RefusalCases() {
+  return {RefusalCase{"NoRecords", MakeTest("Т", 0), "нет ни одного вопроса"},
                     RefusalCase{"SixFields", SixFields(), "полей в таблице: 6, а нужно семь"},
                     RefusalCase{"PassMarkNotANumber", MakeTest("Т", 3, "abc"), "поле 3 первой записи (проходной балл) — «abc»"},
                     RefusalCase{"TimeLimitNull", MakeTest("Т", 3, "2", nullptr), "поле 5 первой записи (время на тест в минутах) — пусто"},
                     RefusalCase{"CountNotAnInteger", MakeTest("Т", 3, "2", "10", "1.5"), "поле 6"},
                     RefusalCase{"CountZero", MakeTest("Т", 3, "2", "10", "0"), "число вопросов (поле 6) — 0"},
-                    RefusalCase{"CountNegative", MakeTest("Т", 3, "2", "10", "-2"), "хотя бы один"}),
-    [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+                    RefusalCase{"CountNegative", MakeTest("Т", 3, "2", "10", "-2"), "хотя бы один"}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, RefusedTest, testing::ValuesIn(RefusalCases()),
+                         [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+// The same tests are found when the list is built: named with the reason
+// in the one start-up message, and not listed.
+class UnrunnableTest : public TestFolder, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(UnrunnableTest, IsNotListedAndIsNamedWithItsReason) {
+  Put("1.xml", MakeTest("Первый"));
+  Put("2 плохой.xml", GetParam().test);
+  Put("3.cds", MakeTest("Третий"), PacketForm::Binary);
+  const CatalogueLoad load = LoadCatalogue(dir_.path());
+  EXPECT_EQ(Titles(load), QStringList({"Первый", "Третий"}));
+  EXPECT_TRUE(load.error.startsWith(QStringLiteral("Этот файл не попал в список тестов:\nФайл «2 плохой.xml»: тест")))
+      << load.error.toStdString();
+  EXPECT_TRUE(load.error.contains(QStringLiteral("нельзя начать: "))) << load.error.toStdString();
+  EXPECT_TRUE(load.error.contains(QString::fromUtf8(GetParam().reason))) << load.error.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, UnrunnableTest, testing::ValuesIn(RefusalCases()),
+                         [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST(OpenTestFile, UnreadableFileGivesTheReaderMessage) {
   const OpenResult open = OpenTestFile({QStringLiteral("/nonexistent/5.xml"), "Т"});

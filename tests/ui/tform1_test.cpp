@@ -263,9 +263,10 @@ TEST_F(WindowTest, ATestThatFailsToOpenIsRefusedWithAMessageAndLeavesTheList) {
   WriteTest("a.xml", "Хороший", {Typed("Q", "1")});
   WriteTest("b.xml", "Сломанный", {Typed("Q", "1")});
   TForm1& window = Open();
+  // Broken after the list was built: a test that cannot run is not listed.
   Settings broken;
   broken.timeLimit = QStringLiteral("десять");
-  WriteTest("b.xml", "Сломанный", {Typed("Q", "1")}, broken);  // changed after the list was made
+  WriteTest("b.xml", "Сломанный", {Typed("Q", "1")}, broken);
   Start(1);
   EXPECT_EQ(window.TopScreen(), TForm1::Screen::List);
   ASSERT_EQ(messages_.size(), 1);
