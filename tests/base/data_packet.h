@@ -66,6 +66,11 @@ class PacketRecord {
   // `fieldCount` fields, all NULL.
   explicit PacketRecord(size_t fieldCount) : size_(fieldCount) {}
   PacketRecord(std::initializer_list<FieldValue> values);
+  // The values of a range, one field each.
+  template <std::input_iterator It>
+  PacketRecord(It first, It last) {
+    for (; first != last; ++first) push_back(*first);
+  }
 
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
