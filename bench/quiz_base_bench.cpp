@@ -6,9 +6,9 @@
 // `/usr/bin/time -v kvarto-testbase dump <file>`.
 #include <benchmark/benchmark.h>
 
-#include "tests/base/data_packet.h"
-#include "tests/base/packet_writer.h"
-#include "tests/base/test_base.h"
+#include "quiz/base/data_packet.h"
+#include "quiz/base/packet_writer.h"
+#include "quiz/base/test_base.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 // Opening a test and presenting its first question: the work behind
 // "Начать тест", from the file to the question on screen.
 
-#include "tests/base/packet_writer.h"
-#include "tests/base/test_base.h"
-#include "tests/run/session.h"
-#include "tests/run/test_run.h"
-#include "tests/ui/tform1.h"
+#include "quiz/base/packet_writer.h"
+#include "quiz/base/test_base.h"
+#include "quiz/run/session.h"
+#include "quiz/run/test_run.h"
+#include "quiz/ui/quiz_window.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "lab/main/main_window.h"
 #include "lab/shell/about_window.h"
 #include "lab/shell/help_window.h"
-#include "lab/shell/togin.h"
+#include "lab/shell/welcome_window.h"
 #include "platform/desktop.h"
 
 #include <QApplication>

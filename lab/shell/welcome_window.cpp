@@ -1,0 +1,214 @@
+#include "lab/shell/welcome_window.h"
+
+#include "lab/shell/pictures.h"
+#include "lab/shell/registration.h"
+#include "platform/labeled_edit.h"
+#include "platform/warning_beep.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QStyle>
+#include <QThread>
+#include <QToolButton>
+
+namespace lab {
+namespace {
+
+constexpr int kPanelWidth = 1024;
+constexpr int kPanelHeight = 768;
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry, QColor colour,
+                  bool bold, int pixelSize = 13) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QString::fromLatin1(name));
+  QFont font = label->font();
+  font.setBold(bold);
+  font.setPixelSize(pixelSize);
+  label->setFont(font);
+  QPalette pal = label->palette();
+  pal.setColor(QPalette::WindowText, colour);
+  label->setPalette(pal);
+  label->setGeometry(geometry);
+  return label;
+}
+
+// White when a field can be typed into, the menu-bar grey when it cannot.
+void SetFieldEnabled(QLineEdit* edit, bool enabled) {
+  edit->setEnabled(enabled);
+  QPalette pal = edit->palette();
+  const QColor colour = enabled ? QColor(Qt::white) : platform::ButtonFace();
+  pal.setColor(QPalette::Active, QPalette::Base, colour);
+  pal.setColor(QPalette::Inactive, QPalette::Base, colour);
+  pal.setColor(QPalette::Disabled, QPalette::Base, colour);
+  edit->setPalette(pal);
+}
+
+}  // namespace
+
+Togin::Togin(Hooks hooks) : hooks_(std::move(hooks)) {
+  setObjectName(QStringLiteral("Togin"));
+  setWindowTitle(QStringLiteral("  Здравствуйте!"));
+  setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  // The main window lies beneath, shown but not for use until the brigade has
+  // registered: a window manager may still hand it the focus.
+  setWindowModality(Qt::ApplicationModal);
+  setAutoFillBackground(true);
+  QPalette navy = palette();
+  navy.setColor(QPalette::Window, QColor(0, 0, 128));
+  setPalette(navy);
+
+  Panel1 = new QWidget(this);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  Panel1->setGeometry(0, 0, kPanelWidth, kPanelHeight);
+  Panel1->setAutoFillBackground(true);
+  QPalette white = Panel1->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  Panel1->setPalette(white);
+  auto* Image1 = new QLabel(Panel1);
+  Image1->setObjectName(QStringLiteral("Image1"));
+  Image1->setPixmap(WelcomePicture());
+  Image1->setGeometry(0, 0, kPanelWidth, kPanelHeight);
+
+  const QColor text(Qt::white);
+  MakeLabel(Panel1, "Label7", QStringLiteral("Вас приветствует обучающая программа KvartoWXP"),
+            QRect(262, 150, 500, 24), Qt::white, true, 18)->setAlignment(Qt::AlignCenter);
+  auto* title = MakeLabel(Panel1, "Label8",
+                          QStringLiteral("\"Анализ цифровых фильтров 1 и 2 порядка. Эмпирический синтез ЦФ\""),
+                          QRect(112, 186, 800, 64), Qt::yellow, true, 24);
+  title->setAlignment(Qt::AlignCenter);
+  title->setWordWrap(true);
+  MakeLabel(Panel1, "Label5", QStringLiteral("Для начала работы необходимо ввести:"), QRect(362, 300, 320, 20), text,
+            true, 15);
+  MakeLabel(Panel1, "Label6", QStringLiteral("Число студентов в бригаде:"), QRect(362, 340, 200, 22), text, false);
+  ComboBox1 = new QComboBox(Panel1);
+  ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+  ComboBox1->setEditable(true);
+  ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+  ComboBox1->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+  ComboBox1->setCurrentIndex(-1);
+  ComboBox1->setEditText(QStringLiteral("выбрать"));
+  ComboBox1->setGeometry(572, 340, 90, 22);
+
+  const char* captionNames[3] = {"Label1", "Label2", "Label3"};
+  const char* editNames[3] = {"Edit1", "Edit2", "Edit3"};
+  QLineEdit** edits[3] = {&Edit1, &Edit2, &Edit3};
+  for (int i = 0; i < 3; ++i) {
+    MakeLabel(Panel1, captionNames[i], QStringLiteral("%1. ФИО:").arg(i + 1), QRect(362, 380 + 32 * i, 60, 22),
+              text, false);
+    *edits[i] = new QLineEdit(Panel1);
+    (*edits[i])->setObjectName(QString::fromLatin1(editNames[i]));
+    (*edits[i])->setGeometry(432, 380 + 32 * i, 230, 22);
+    SetFieldEnabled(*edits[i], false);
+  }
+  MakeLabel(Panel1, "Label4", QStringLiteral("№ группы:"), QRect(362, 484, 70, 22), text, false);
+  Edit4 = new QLineEdit(Panel1);
+  Edit4->setObjectName(QStringLiteral("Edit4"));
+  Edit4->setGeometry(432, 484, 120, 22);
+  SetFieldEnabled(Edit4, true);
+
+  auto makeButton = [this](const char* name, const QString& caption, QStyle::StandardPixmap icon, int left) {
+    auto* button = new QToolButton(Panel1);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(caption);
+    button->setIcon(style()->standardIcon(icon));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    button->setGeometry(left, 540, 130, 30);
+    // White on the dark picture; greyed when the button cannot be pressed,
+    // which is the brigade's only sign that something is still missing.
+    QPalette pal = button->palette();
+    pal.setColor(QPalette::ButtonText, Qt::white);
+    pal.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(128, 128, 128));
+    // The raised face under the mouse stays dark, or the white caption would vanish on it.
+    pal.setColor(QPalette::Button, QColor(0, 0, 128));
+    button->setPalette(pal);
+    return button;
+  };
+  SpeedButton2 = makeButton("SpeedButton2", QStringLiteral("Отмена"), QStyle::SP_DialogCancelButton, 382);
+  SpeedButton1 = makeButton("SpeedButton1", QStringLiteral("Продолжить"), QStyle::SP_DialogOkButton, 532);
+  SpeedButton1->setEnabled(false);
+  MakeLabel(Panel1, "Label10", QStringLiteral("Кафедра ОЛМ"), QRect(362, 700, 300, 22), Qt::white, true, 15)
+      ->setAlignment(Qt::AlignCenter);
+
+  setTabOrder(ComboBox1, Edit1);
+  setTabOrder(Edit1, Edit2);
+  setTabOrder(Edit2, Edit3);
+  setTabOrder(Edit3, Edit4);
+
+  connect(ComboBox1, &QComboBox::activated, this, &Togin::ComboBox1Select);
+  for (QLineEdit* edit : {Edit1, Edit2, Edit3, Edit4}) {
+    connect(edit, &QLineEdit::textChanged, this, &Togin::CheckIt);
+    connect(edit, &QLineEdit::returnPressed, this, &Togin::EditKeyPressEnter);
+  }
+  connect(SpeedButton1, &QToolButton::clicked, this, &Togin::SpeedButton1Click);
+  connect(SpeedButton2, &QToolButton::clicked, this, &Togin::SpeedButton2Click);
+}
+
+void Togin::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // Centred on screens larger than the panel; cut at the right or bottom on
+  // smaller ones.
+  const QSize screenSize = screen() ? screen()->geometry().size() : size();
+  int left = Panel1->x(), top = Panel1->y();
+  if (screenSize.width() > kPanelWidth) left = (width() - kPanelWidth) / 2;
+  if (screenSize.height() > kPanelHeight) top = (height() - kPanelHeight) / 2;
+  Panel1->move(left, top);
+}
+
+void Togin::ComboBox1Select() {
+  const int n = ComboBox1->currentText().toInt();
+  SetFieldEnabled(Edit1, n >= 1);
+  SetFieldEnabled(Edit2, n >= 2);
+  SetFieldEnabled(Edit3, n >= 3);
+  CheckIt();
+}
+
+void Togin::CheckIt() {
+  SpeedButton1->setEnabled(CanContinue({Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(),
+                                        Edit2->isEnabled(), Edit3->isEnabled()}));
+}
+
+void Togin::EditKeyPressEnter() {
+  if (SpeedButton1->isEnabled()) SpeedButton1Click();
+}
+
+void Togin::SpeedButton1Click() {
+  platform::SwitchOffWarningBeep();
+  RegistrationInfo& info = Registration();
+  info.Registered = true;
+  info.BrigadeNames = Edit1->text() + QLatin1Char(' ') + Edit2->text() + QLatin1Char(' ') + Edit3->text();
+  info.GroupNumber = Edit4->text();
+  info.StartTime = LongTimeText();
+  if (hooks_.mainWindow) hooks_.mainWindow->setEnabled(true);
+  hide();
+  if (hooks_.showHelpModal) hooks_.showHelpModal();
+  if (hooks_.redrawPlane) hooks_.redrawPlane();
+}
+
+void Togin::SpeedButton2Click() { close(); }
+
+void Togin::setVisible(bool visible) {
+  QWidget::setVisible(visible);
+  if (!visible) FormHide();
+}
+
+void Togin::FormHide() {
+  if (Registration().Registered && hooks_.mainWindow && !closing_) hooks_.mainWindow->show();
+}
+
+void Togin::closeEvent(QCloseEvent* event) {
+  // The program's main window: closing it ends the program at once. Not
+  // quit(), which would first ask every other window to close and so bring
+  // up the main window's exit question. Without a running event loop (the
+  // windows driven before it starts) there is nothing to end, and exit()
+  // would make the next loop return at once.
+  closing_ = true;
+  event->accept();
+  if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
+}
+
+}  // namespace lab

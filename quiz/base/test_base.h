@@ -1,0 +1,95 @@
+#pragma once
+// The tests of "База тестов/": the catalogue, the settings of one test and
+// positional access to its questions.
+
+#include "quiz/base/data_packet.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace quiz {
+
+inline const QString kCorrectMarker = QStringLiteral(" - Правильный");
+inline const QString kWrongMarker = QStringLiteral(" - Неправильный");
+inline const QString kTypedKindText = QStringLiteral("Ответ вводится вручную");
+inline const QString kOptionsKindText = QStringLiteral("Выводятся варианты ответов");
+// The folder of tests, relative to the current folder.
+inline const QString kTestFolderName = QStringLiteral("База тестов");
+
+// Fields 0..2 of one record: one question.
+struct TestRecord {
+  QString question;  // field 0
+  QString answers;   // field 1, lines joined by CR LF
+  QString kind;      // field 2
+};
+
+struct TestSettings {
+  int PassMark = 0;       // field 3 of the first record
+  int TimeLimit = 0;      // field 5, minutes
+  int QuestionCount = 0;  // field 6
+  int RecordCount = 0;
+};
+
+struct CatalogueEntry {
+  QString file;   // full path
+  QString title;  // field 4 of the first record
+};
+
+struct TestCatalogue {
+  std::vector<CatalogueEntry> entries;
+  // Removes entry `position`; the entries after it move up by one.
+  void RemoveTest(int position);
+};
+
+// Every test of the folder that can run, in file-name order (the user's
+// locale, case ignored). `error` is empty when every file was listed,
+// otherwise one message that names each file left out and why: files that
+// cannot be read and tests that cannot run (see OpenTestFile).
+struct CatalogueLoad {
+  TestCatalogue catalogue;
+  QString error;
+};
+CatalogueLoad LoadCatalogue(const QString& folder);
+
+// A test open for a run.
+class OpenTest {
+ public:
+  const TestSettings& settings() const { return settings_; }
+  // Field 6 of the first record as stored, for the question label.
+  const QString& questionCountText() const { return questionCountText_; }
+  // Record k, 0 <= k < RecordCount.
+  TestRecord Record(int k) const;
+
+ private:
+  friend struct OpenResult OpenTestFile(const CatalogueEntry& entry);
+  TestSettings settings_;
+  QString questionCountText_;
+  std::vector<TestRecord> records_;
+};
+
+// Either an open test or a clear message why it cannot run soundly: no
+// records, fewer than seven fields, field 3, 5 or 6 not a decimal integer, a
+// question count below 1.
+struct OpenResult {
+  std::optional<OpenTest> test;
+  QString error;
+};
+OpenResult OpenTestFile(const CatalogueEntry& entry);
+
+// Field 1 split into lines at CR LF or a lone LF; a trailing break adds no
+// empty line. A lone CR is text.
+QStringList SplitAnswerLines(const QString& answers);
+
+// The full paths of the files the catalogue considers, in its order: every
+// regular file of the folder that is not hidden, links followed; sub-folders,
+// pipes, devices and sockets left out.
+QStringList ListTestFiles(const QString& folder);
+
+// A decimal integer with an optional sign, blanks around it allowed; nothing
+// when the text is not one or does not fit an int.
+std::optional<int> ParseDecimalInteger(const QString& text);
+
+}  // namespace quiz

@@ -1,0 +1,822 @@
+#include "quiz/base/testbase_tool.h"
+
+#include "quiz/base/packet_detail.h"
+#include "quiz/base/packet_writer.h"
+#include "quiz/base/test_base.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <map>
+
+namespace quiz {
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The settings of a test, written once at the top of its source.
+struct HeaderKey {
+  const char16_t* name;
+  int field;
+};
+constexpr HeaderKey kHeaderKeys[] = {
+    {u"Название", 4}, {u"Проходной балл", 3}, {u"Время", 5}, {u"Вопросов", 6}};
+
+const QString kFieldsKey = QStringLiteral("Поля");
+const QString kQuestionKey = QStringLiteral("Вопрос");
+const QString kAnswersKey = QStringLiteral("Ответы");
+const QString kKindKey = QStringLiteral("Вид ответа");
+const QString kFieldPrefix = QStringLiteral("Поле ");
+
+QStringList DefaultFieldNames(qsizetype count) {
+  QStringList names = {"QUESTION", "ANSWERS", "KIND", "PASSMARK", "TITLE", "TIMELIMIT", "QUESTIONS"};
+  for (qsizetype i = names.size(); i < count; ++i) names.append(QStringLiteral("FIELD%1").arg(i));
+  names = names.mid(0, std::max<qsizetype>(count, 0));
+  return names;
+}
+
+QString TextOf(const PacketRecord& record, size_t field) {
+  return field < record.size() && record[field] ? *record[field] : QString();
+}
+
+bool Same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// The one place a record is made, so the record type may change freely:
+// `count` fields, NULL but for the values given.
+PacketRecord MakeRecord(size_t count, const std::map<int, FieldValue>& values) {
+  PacketRecord record(count);
+  for (const auto& [field, value] : values) {
+    if (field >= 0 && size_t(field) < count) record[size_t(field)] = value;
+  }
+  return record;
+}
+
+// Field numbers a source may give: more than a packet of the largest size a
+// test may have can declare.
+constexpr int kMostFields = 1 << 22;
+
+// ---- exact values: "@\"...\"" lines and "@NULL" ----
+
+const QString kNullLine = QStringLiteral("@NULL");
+
+// Characters a text line cannot show plainly: controls other than the tab,
+// C1 controls and halves of a surrogate pair that stand alone.
+bool NeedsEscape(const QString& text, qsizetype i) {
+  const char16_t c = text[i].unicode();
+  if (c < 0x20) return c != '\t';
+  if (c >= 0x7F && c < 0xA0) return true;
+  if (QChar::isHighSurrogate(c)) return !(i + 1 < text.size() && text[i + 1].isLowSurrogate());
+  if (QChar::isLowSurrogate(c)) return !(i > 0 && text[i - 1].isHighSurrogate());
+  return false;
+}
+
+// A value fit for plain text lines: lines at CR LF only, nothing to escape,
+// and no blank first or last line, which the reading would drop.
+bool FitsPlainLines(const QString& value) {
+  if (value.isEmpty()) return true;
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    const char16_t c = value[i].unicode();
+    if (c == '\r' && i + 1 < value.size() && value[i + 1] == QLatin1Char('\n')) {
+      ++i;
+      continue;
+    }
+    if (NeedsEscape(value, i)) return false;
+  }
+  const QStringList lines = value.split(kCrLf);
+  return !lines.front().trimmed().isEmpty() && !lines.back().trimmed().isEmpty();
+}
+
+// A value fit for "@Name: value": one line that reads back unchanged.
+bool FitsOneLine(const QString& value) {
+  if (value != value.trimmed()) return false;
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    if (NeedsEscape(value, i)) return false;
+  }
+  return true;
+}
+
+QString Escaped(const QString& text) {
+  QString out;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if (c == '\\') out += QStringLiteral("\\\\");
+    else if (c == '\n') out += QStringLiteral("\\n");
+    else if (c == '\r') out += QStringLiteral("\\r");
+    else if (c == '\t') out += QStringLiteral("\\t");
+    else if (c == 0) out += QStringLiteral("\\0");
+    else if (NeedsEscape(text, i)) out += QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
+    else out += text[i];
+  }
+  return out;
+}
+
+// The text between the quotes of "@\"...\"" with its escapes resolved.
+std::optional<QString> Unescaped(const QString& text, QString* error) {
+  QString out;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] != QLatin1Char('\\')) {
+      out += text[i];
+      continue;
+    }
+    if (++i >= text.size()) {
+      *error = QStringLiteral("строка кончается на «\\»; сама обратная косая черта пишется как \\\\.");
+      return std::nullopt;
+    }
+    switch (text[i].unicode()) {
+      case '\\': out += QLatin1Char('\\'); break;
+      case '"': out += QLatin1Char('"'); break;
+      case 'n': out += QLatin1Char('\n'); break;
+      case 'r': out += QLatin1Char('\r'); break;
+      case 't': out += QLatin1Char('\t'); break;
+      case '0': out += QChar(0); break;
+      case 'u': {
+        const QString hex = text.mid(i + 1, 4);
+        const bool ok = hex.size() == 4 && std::all_of(hex.begin(), hex.end(), [](QChar h) {
+                          return (h >= QLatin1Char('0') && h <= QLatin1Char('9')) || (h.toLower() >= QLatin1Char('a') && h.toLower() <= QLatin1Char('f'));
+                        });
+        if (!ok) {
+          *error = QStringLiteral("после «\\u» нужны четыре шестнадцатеричные цифры.");
+          return std::nullopt;
+        }
+        out += QChar(char16_t(hex.toUInt(nullptr, 16)));
+        i += 4;
+        break;
+      }
+      default:
+        *error = QStringLiteral("неизвестная замена «\\%1»; есть \\\\, \\\", \\n, \\r, \\t, \\0 и \\uXXXX.").arg(text[i]);
+        return std::nullopt;
+    }
+  }
+  return out;
+}
+
+// Field names for "@Поля": a name that would not read back as it is goes in
+// quotes with the escapes of "@\"...\"".
+QString NameItem(const QString& name) {
+  const bool plain = !name.isEmpty() && FitsOneLine(name) && !name.contains(QLatin1Char(';')) &&
+                     !name.startsWith(QLatin1Char('"'));
+  return plain ? name : QLatin1Char('"') + QString(Escaped(name)).replace(QLatin1Char('"'), QStringLiteral("\\\"")) +
+                            QLatin1Char('"');
+}
+
+std::optional<QStringList> NameItems(const QString& list, QString* error) {
+  QStringList names;
+  if (list.trimmed().isEmpty()) return names;
+  qsizetype i = 0;
+  for (;;) {
+    while (i < list.size() && list[i].isSpace()) ++i;
+    if (i < list.size() && list[i] == QLatin1Char('"')) {
+      qsizetype close = i + 1;
+      while (close < list.size() && list[close] != QLatin1Char('"')) close += list[close] == QLatin1Char('\\') ? 2 : 1;
+      if (close >= list.size()) {
+        *error = QStringLiteral("у имени поля в кавычках нет закрывающей кавычки.");
+        return std::nullopt;
+      }
+      const std::optional<QString> name = Unescaped(list.mid(i + 1, close - i - 1), error);
+      if (!name) return std::nullopt;
+      names.append(*name);
+      i = close + 1;
+      while (i < list.size() && list[i].isSpace()) ++i;
+      if (i < list.size() && list[i] != QLatin1Char(';')) {
+        *error = QStringLiteral("после имени поля в кавычках нужна «;».");
+        return std::nullopt;
+      }
+    } else {
+      const qsizetype semicolon = list.indexOf(QLatin1Char(';'), i);
+      const qsizetype end = semicolon < 0 ? list.size() : semicolon;
+      names.append(list.mid(i, end - i).trimmed());
+      i = end;
+    }
+    if (i >= list.size()) return names;
+    ++i;  // past ';'
+  }
+}
+
+// A line "@Name" or "@Name: value"; "@@" starts a text line with "@".
+struct Directive {
+  QString name;
+  std::optional<QString> value;
+};
+
+std::optional<Directive> DirectiveOf(const QString& line) {
+  if (!line.startsWith(QLatin1Char('@')) || line.startsWith(QStringLiteral("@@"))) return std::nullopt;
+  const QString body = line.mid(1);
+  const qsizetype colon = body.indexOf(QLatin1Char(':'));
+  if (colon < 0) return Directive{body.trimmed(), std::nullopt};
+  return Directive{body.left(colon).trimmed(), body.mid(colon + 1).trimmed()};
+}
+
+class SourceParser {
+ public:
+  explicit SourceParser(const QString& fileName) : fileName_(fileName) {}
+
+  SourceResult Parse(const QString& text) {
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.front().startsWith(QChar(0xFEFF))) lines.front().remove(0, 1);
+    for (line_ = 1; line_ <= lines.size(); ++line_) {
+      QString line = lines[line_ - 1];
+      if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+      if (!Line(line)) return {std::nullopt, error_};
+    }
+    EndBlock();
+    --line_;
+    return Finish();
+  }
+
+ private:
+  // How the lines of a block give its value.
+  enum class BlockKind { Lines, Exact, Null };
+
+  bool Fail(const QString& what) {
+    error_ = QStringLiteral("Файл «%1», строка %2: %3").arg(fileName_).arg(line_).arg(what);
+    return false;
+  }
+
+  bool Line(const QString& line) {
+    if (line.startsWith(QStringLiteral("@#"))) return true;  // a comment anywhere
+    if (inBlock_ && line.startsWith(QStringLiteral("@\""))) return ExactLine(line);
+    if (inBlock_ && line == kNullLine) return NullLine();
+    const std::optional<Directive> directive = DirectiveOf(line);
+    if (!directive) {
+      if (inBlock_) {
+        if (blockKind_ != BlockKind::Lines) {
+          if (line.trimmed().isEmpty()) return true;
+          return Fail(QStringLiteral("обычный текст после строки «@\"...\"» или «@NULL» того же поля; значение "
+                                     "пишется либо строками текста, либо строками «@\"...\"»."));
+        }
+        block_.append(line.startsWith(QLatin1Char('@')) ? line.mid(1) : line);
+        return true;
+      }
+      if (line.trimmed().isEmpty() || (records_.empty() && line.startsWith(QLatin1Char('#')))) return true;
+      return Fail(records_.empty()
+                      ? QStringLiteral("текст до первого вопроса; вопрос начинается строкой «@Вопрос».")
+                      : QStringLiteral("текст вне вопроса и ответов; перед ним нужна строка «@Вопрос», «@Ответы» или "
+                                       "«@Поле N»."));
+    }
+    EndBlock();
+    return Apply(*directive);
+  }
+
+  bool BlockHasText() const {
+    return std::any_of(block_.begin(), block_.end(), [](const QString& l) { return !l.trimmed().isEmpty(); });
+  }
+
+  bool ExactLine(const QString& line) {
+    if (blockKind_ == BlockKind::Null || (blockKind_ == BlockKind::Lines && BlockHasText()))
+      return Fail(QStringLiteral("строка «@\"...\"» после обычного текста или «@NULL» того же поля."));
+    QString body = line;
+    while (!body.isEmpty() && body.back().isSpace()) body.chop(1);
+    if (body.size() < 3 || !body.endsWith(QLatin1Char('"')))
+      return Fail(QStringLiteral("строка «@\"...\"» должна кончаться кавычкой."));
+    QString what;
+    const std::optional<QString> text = Unescaped(body.mid(2, body.size() - 3), &what);
+    if (!text) return Fail(what);
+    blockKind_ = BlockKind::Exact;
+    exact_ += *text;
+    return true;
+  }
+
+  bool NullLine() {
+    if (blockKind_ != BlockKind::Lines || BlockHasText())
+      return Fail(QStringLiteral("«@NULL» — это всё значение поля; другого текста у поля быть не должно."));
+    blockKind_ = BlockKind::Null;
+    return true;
+  }
+
+  bool Apply(const Directive& d) {
+    if (Same(d.name, kQuestionKey)) {
+      records_.emplace_back();
+      return StartBlock(0, d.value);
+    }
+    if (Same(d.name, kTypedKindText) || Same(d.name, kOptionsKindText)) {
+      if (!NeedRecord(d.name)) return false;
+      records_.back()[2] = Same(d.name, kTypedKindText) ? kTypedKindText : kOptionsKindText;
+      return StartBlock(1, d.value);
+    }
+    if (Same(d.name, kAnswersKey)) return NeedRecord(d.name) && StartBlock(1, d.value);
+    if (Same(d.name, kKindKey)) {
+      if (!NeedRecord(d.name)) return false;
+      if (!d.value) return Fail(QStringLiteral("после «@Вид ответа» нужно двоеточие и сам вид ответа."));
+      records_.back()[2] = *d.value;
+      return true;
+    }
+    if (d.name.startsWith(kFieldPrefix, Qt::CaseInsensitive)) {
+      bool ok = false;
+      const int field = d.name.mid(kFieldPrefix.size()).trimmed().toInt(&ok);
+      if (!ok || field < 0 || field >= kMostFields)
+        return Fail(QStringLiteral("после «@Поле» нужен номер поля, от 0 до %1.").arg(kMostFields - 1));
+      return NeedRecord(d.name) && StartBlock(field, d.value);
+    }
+    if (Same(d.name, kFieldsKey)) {
+      if (!records_.empty()) return Fail(QStringLiteral("«@Поля» пишется до первого вопроса."));
+      QString what;
+      const std::optional<QStringList> names = NameItems(d.value.value_or(QString()), &what);
+      if (!names) return Fail(what);
+      names_ = *names;
+      namesGiven_ = true;
+      return true;
+    }
+    for (const HeaderKey& key : kHeaderKeys) {
+      if (!Same(d.name, QString::fromUtf16(key.name))) continue;
+      if (!records_.empty())
+        return Fail(QStringLiteral("«@%1» пишется до первого вопроса.").arg(QString::fromUtf16(key.name)));
+      if (!d.value) return Fail(QStringLiteral("после «@%1» нужно двоеточие и значение.").arg(QString::fromUtf16(key.name)));
+      if (header_.count(key.field)) return Fail(QStringLiteral("«@%1» повторяется.").arg(QString::fromUtf16(key.name)));
+      header_[key.field] = *d.value;
+      return true;
+    }
+    return Fail(QStringLiteral("неизвестная строка «@%1». Строка текста, начинающаяся с @, пишется как @@.").arg(d.name));
+  }
+
+  bool NeedRecord(const QString& name) {
+    if (!records_.empty()) return true;
+    return Fail(QStringLiteral("«@%1» стоит до первого вопроса; сначала нужна строка «@Вопрос».").arg(name));
+  }
+
+  bool StartBlock(int field, const std::optional<QString>& firstLine) {
+    inBlock_ = true;
+    blockField_ = field;
+    blockKind_ = BlockKind::Lines;
+    block_.clear();
+    exact_.clear();
+    if (firstLine && !firstLine->isEmpty()) block_.append(*firstLine);
+    records_.back()[field] = QString();
+    return true;
+  }
+
+  void EndBlock() {
+    if (!inBlock_) return;
+    inBlock_ = false;
+    FieldValue& value = records_.back()[blockField_];
+    switch (blockKind_) {
+      case BlockKind::Exact: value = exact_; return;
+      case BlockKind::Null: value = std::nullopt; return;
+      case BlockKind::Lines: break;
+    }
+    // Blank lines around plain text only space the source out.
+    while (!block_.isEmpty() && block_.back().trimmed().isEmpty()) block_.removeLast();
+    while (!block_.isEmpty() && block_.front().trimmed().isEmpty()) block_.removeFirst();
+    value = block_.join(kCrLf);
+  }
+
+  SourceResult Finish() {
+    // A NULL given for a field the table lacks holds nothing, so it needs no
+    // field: a table without fields still has its records.
+    int highest = -1;
+    for (const auto& record : records_) {
+      for (const auto& [field, value] : record) {
+        if (value) highest = std::max(highest, field);
+      }
+    }
+    for (const auto& [field, value] : header_) highest = std::max(highest, field);
+    const qsizetype count = namesGiven_ ? names_.size() : std::max<qsizetype>(7, highest + 1);
+    if (highest >= count)
+      return {std::nullopt, QStringLiteral("Файл «%1»: поле %2 не входит в таблицу из %3 полей, названных в «@Поля».")
+                                .arg(fileName_)
+                                .arg(highest)
+                                .arg(count)};
+    if (!header_.empty() && records_.empty())
+      return {std::nullopt, QStringLiteral("Файл «%1»: в тесте нет ни одного вопроса («@Вопрос»).").arg(fileName_)};
+    for (const auto& [field, value] : header_) {
+      if (records_.front().count(field))
+        return {std::nullopt, QStringLiteral("Файл «%1»: поле %2 первого вопроса задано дважды: в настройках теста и "
+                                             "строкой «@Поле %2».")
+                                  .arg(fileName_)
+                                  .arg(field)};
+      records_.front()[field] = value;
+    }
+    DataPacket packet;
+    packet.fieldNames = namesGiven_ ? names_ : DefaultFieldNames(count);
+    for (const auto& given : records_) packet.records.push_back(MakeRecord(size_t(count), given));
+    return {std::move(packet), QString()};
+  }
+
+  QString fileName_;
+  QString error_;
+  qsizetype line_ = 0;
+  std::vector<std::map<int, FieldValue>> records_;
+  std::map<int, QString> header_;
+  QStringList names_;
+  bool namesGiven_ = false;
+  bool inBlock_ = false;
+  int blockField_ = 0;
+  BlockKind blockKind_ = BlockKind::Lines;
+  QStringList block_;
+  QString exact_;
+};
+
+// A value under its directive: plain lines when they read back exactly,
+// otherwise "@\"...\"" lines cut after each line break, or "@NULL".
+void AppendBlock(QString& out, const QString& directive, const FieldValue& value) {
+  out += QLatin1Char('@') + directive + QLatin1Char('\n');
+  if (!value) {
+    out += kNullLine + QLatin1Char('\n');
+    return;
+  }
+  if (value->isEmpty()) return;
+  if (FitsPlainLines(*value)) {
+    for (const QString& line : value->split(kCrLf)) {
+      if (line.startsWith(QLatin1Char('@'))) out += QLatin1Char('@');
+      out += line + QLatin1Char('\n');
+    }
+    return;
+  }
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < value->size(); ++i) {
+    const QChar c = (*value)[i];
+    if (c != QLatin1Char('\n') && c != QLatin1Char('\r')) continue;
+    if (c == QLatin1Char('\r') && i + 1 < value->size() && (*value)[i + 1] == QLatin1Char('\n')) ++i;
+    out += QStringLiteral("@\"") + Escaped(value->mid(start, i + 1 - start)) + QStringLiteral("\"\n");
+    start = i + 1;
+  }
+  if (start < value->size()) out += QStringLiteral("@\"") + Escaped(value->mid(start)) + QStringLiteral("\"\n");
+}
+
+}  // namespace
+
+SourceResult ParseTestSource(const QString& text, const QString& fileName) {
+  return SourceParser(fileName).Parse(text);
+}
+
+QString WriteTestSource(const DataPacket& packet) {
+  QString out;
+  const qsizetype count = packet.fieldNames.size();
+  if (packet.fieldNames != DefaultFieldNames(count) || count < 7) {
+    QStringList items;
+    for (const QString& name : packet.fieldNames) items.append(NameItem(name));
+    out += QStringLiteral("@%1: %2\n").arg(kFieldsKey, items.join(QStringLiteral("; ")));
+  }
+  std::vector<bool> inHeader(size_t(std::max<qsizetype>(count, 0)), false);
+  if (!packet.records.empty()) {
+    const PacketRecord& first = packet.records.front();
+    for (const HeaderKey& key : kHeaderKeys) {
+      if (key.field >= count || !first[size_t(key.field)] || !FitsOneLine(*first[size_t(key.field)])) continue;
+      inHeader[size_t(key.field)] = true;
+      out += QStringLiteral("@%1: %2\n").arg(QString::fromUtf16(key.name), *first[size_t(key.field)]);
+    }
+  }
+  for (size_t r = 0; r < packet.records.size(); ++r) {
+    const PacketRecord& record = packet.records[r];
+    const auto at = [&](size_t f) { return f < record.size() ? record[f] : FieldValue(); };
+    out += QLatin1Char('\n');
+    AppendBlock(out, kQuestionKey, at(0));
+    const FieldValue kind = at(2);
+    const FieldValue answers = at(1);
+    if (kind && answers && (*kind == kTypedKindText || *kind == kOptionsKindText)) {
+      AppendBlock(out, *kind, answers);
+    } else {
+      if (kind && FitsOneLine(*kind) && !kind->isEmpty()) out += QStringLiteral("@%1: %2\n").arg(kKindKey, *kind);
+      else if (kind) AppendBlock(out, kFieldPrefix + QLatin1Char('2'), kind);
+      if (answers) AppendBlock(out, kAnswersKey, answers);
+    }
+    for (size_t f = 3; f < size_t(std::max<qsizetype>(count, 0)) && f < record.size(); ++f) {
+      if (!record[f] || (r == 0 && inHeader[f])) continue;
+      AppendBlock(out, kFieldPrefix + QString::number(f), record[f]);
+    }
+  }
+  return out;
+}
+
+QByteArray RecordsToJson(const DataPacket& packet) {
+  QByteArray out = "[";
+  for (size_t r = 0; r < packet.records.size(); ++r) {
+    QJsonArray values;
+    const PacketRecord& record = packet.records[r];
+    for (size_t f = 0; f < record.size(); ++f)
+      values.append(record[f] ? QJsonValue(*record[f]) : QJsonValue(QJsonValue::Null));
+    out += (r == 0 ? "\n  " : ",\n  ") + QJsonDocument(values).toJson(QJsonDocument::Compact);
+  }
+  out += packet.records.empty() ? "]\n" : "\n]\n";
+  return out;
+}
+
+SourceResult ParseRecordsJson(const QByteArray& json, const QString& fileName) {
+  QJsonParseError parseError;
+  const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+  const auto fail = [&](const QString& what) { return SourceResult{std::nullopt, QStringLiteral("Файл «%1»: %2").arg(fileName, what)}; };
+  if (parseError.error != QJsonParseError::NoError)
+    return fail(QStringLiteral("неверный JSON у символа %1.").arg(parseError.offset));
+  if (!document.isArray()) return fail(QStringLiteral("нужен массив записей [[...], ...]."));
+  const QJsonArray records = document.array();
+  qsizetype count = 0;
+  for (qsizetype r = 0; r < records.size(); ++r) {
+    if (!records[r].isArray()) return fail(QStringLiteral("запись %1 не массив значений.").arg(r));
+    count = std::max(count, records[r].toArray().size());
+  }
+  DataPacket packet;
+  for (qsizetype r = 0; r < records.size(); ++r) {
+    const QJsonArray given = records[r].toArray();
+    std::map<int, FieldValue> values;
+    for (qsizetype f = 0; f < given.size(); ++f) {
+      if (given[f].isString()) values[int(f)] = given[f].toString();
+      else if (!given[f].isNull()) return fail(QStringLiteral("в записи %1 значение %2 не строка и не null.").arg(r).arg(f));
+    }
+    packet.records.push_back(MakeRecord(size_t(count), values));
+  }
+  packet.fieldNames = DefaultFieldNames(count);
+  return {std::move(packet), QString()};
+}
+
+namespace {
+
+struct Problem {
+  QString text;
+  bool blocking;  // the test can never start, or is not listed at all
+};
+
+std::vector<Problem> ProblemsOf(const DataPacket& packet) {
+  const qsizetype fields = packet.fieldNames.size();
+  if (fields < 5)
+    return {{QStringLiteral("полей в таблице: %1, а нужно семь; такой файл не попадёт в список тестов.").arg(fields), true}};
+  if (packet.records.empty()) return {{QStringLiteral("нет ни одного вопроса; тест нельзя начать."), true}};
+  if (fields < 7) return {{QStringLiteral("полей в таблице: %1, а нужно семь; тест нельзя начать.").arg(fields), true}};
+
+  std::vector<Problem> problems;
+  const PacketRecord& first = packet.records.front();
+  std::map<int, int> settings;
+  for (const auto& [field, meaning] : {std::pair{3, "проходной балл"}, std::pair{5, "время на тест в минутах"},
+                                       std::pair{6, "число вопросов"}}) {
+    const std::optional<int> number = first[size_t(field)] ? ParseDecimalInteger(*first[size_t(field)]) : std::nullopt;
+    if (number) {
+      settings[field] = *number;
+      continue;
+    }
+    problems.push_back({QStringLiteral("поле %1 первой записи (%2) — %3, а не целое число; тест нельзя начать.")
+                            .arg(field)
+                            .arg(QString::fromUtf8(meaning), first[size_t(field)]
+                                                                 ? QStringLiteral("«%1»").arg(*first[size_t(field)])
+                                                                 : QStringLiteral("пусто")),
+                        true});
+  }
+  const int records = int(packet.records.size());
+  if (settings.count(6)) {
+    const int count = settings[6];
+    if (count < 1) problems.push_back({QStringLiteral("число вопросов (поле 6) — %1; тест нельзя начать.").arg(count), true});
+    if (count > records)
+      problems.push_back({QStringLiteral("вопросов за прогон (%1) больше, чем вопросов в файле (%2); вопросы будут повторяться.")
+                              .arg(count)
+                              .arg(records),
+                          false});
+    if (settings.count(3) && settings[3] > count)
+      problems.push_back({QStringLiteral("проходной балл (%1) больше числа вопросов (%2); тест нельзя сдать.")
+                              .arg(settings[3])
+                              .arg(count),
+                          false});
+  }
+  for (int k = 0; k < records; ++k) {
+    const PacketRecord& record = packet.records[size_t(k)];
+    const QString kind = TextOf(record, 2);
+    const QString answers = TextOf(record, 1);
+    const QStringList lines = SplitAnswerLines(answers);
+    const QString where = QStringLiteral("вопрос %1 (запись %2): ").arg(k + 1).arg(k);
+    const auto remark = [&](const QString& text) { problems.push_back({where + text, false}); };
+    const auto correct = [&](qsizetype upTo) {
+      return std::any_of(lines.begin(), lines.begin() + std::min(upTo, lines.size()),
+                         [](const QString& line) { return line.contains(kCorrectMarker); });
+    };
+    if (kind == kTypedKindText) {
+      if (!correct(lines.size()))
+        remark(QStringLiteral("нет строки ответа с пометкой «%1»; верного ответа нет.").arg(kCorrectMarker));
+    } else if (kind == kOptionsKindText) {
+      if (lines.size() > 5) remark(QStringLiteral("вариантов %1, показаны будут только первые пять.").arg(lines.size()));
+      if (!correct(5)) remark(QStringLiteral("среди показанных вариантов нет правильного; верным будет ответ без отметок."));
+    } else {
+      remark(QStringLiteral("вид ответа «%1» — ни «%2», ни «%3»; ответ всегда будет неверным.")
+                 .arg(kind, kTypedKindText, kOptionsKindText));
+    }
+    for (qsizetype i = answers.indexOf(QLatin1Char('\n')); i >= 0; i = answers.indexOf(QLatin1Char('\n'), i + 1)) {
+      if (i > 0 && answers[i - 1] == QLatin1Char('\r')) continue;
+      remark(QStringLiteral("строки ответов разделены одним LF, без CR (так пишут в Linux); KvartoTests их разделит, "
+                            "но принятый в тестах разделитель строк — CR LF."));
+      break;
+    }
+  }
+  return problems;
+}
+
+}  // namespace
+
+QStringList CheckPacket(const DataPacket& packet) {
+  QStringList texts;
+  for (const Problem& problem : ProblemsOf(packet)) texts.append(problem.text);
+  return texts;
+}
+
+QStringList UnusableReasons(const DataPacket& packet) {
+  QStringList texts;
+  for (const Problem& problem : ProblemsOf(packet)) {
+    if (problem.blocking) texts.append(problem.text);
+  }
+  return texts;
+}
+
+QStringList CheckTestFile(const QString& path) {
+  const QString name = QFileInfo(path).fileName();
+  QByteArray bytes;
+  QString error;
+  if (!detail::ReadPacketBytes(path, name, &bytes, &error)) return {error};
+  const PacketResult read = ReadDataPacket(bytes, name);
+  if (!read.packet) return {read.error};
+  QStringList problems = CheckPacket(*read.packet);
+  for (QString& problem : problems) problem = detail::PacketError(name, problem);
+  return problems;
+}
+
+namespace {
+
+const char kUsage[] =
+    "Использование: kvarto-testbase КОМАНДА ...\n"
+    "\n"
+    "  build ИСТОЧНИК ФАЙЛ [--xml|--binary] [--utf8] [--force]\n"
+    "        собрать файл теста из источника (текст .txt или записи .json);\n"
+    "        по умолчанию XML в Windows-1251, для ФАЙЛ.cds - двоичный пакет;\n"
+    "        --utf8 - XML в UTF-8; --force - собрать и тест, который нельзя\n"
+    "        начать (например, точную копию чужого пакета)\n"
+    "  dump ФАЙЛ          показать файл теста как источник для build\n"
+    "  dump --json ФАЙЛ   показать записи файла как массив JSON\n"
+    "  check ПАПКА        проверить все файлы папки так, как их прочтёт KvartoTests\n";
+
+// Where two packets differ, for a message; empty when they do not.
+QString FirstDifference(const DataPacket& made, const DataPacket& read) {
+  if (made.fieldNames.size() != read.fieldNames.size())
+    return QStringLiteral("полей %1, а прочитано %2").arg(made.fieldNames.size()).arg(read.fieldNames.size());
+  for (qsizetype f = 0; f < made.fieldNames.size(); ++f) {
+    if (made.fieldNames[f] != read.fieldNames[f]) return QStringLiteral("имя поля %1").arg(f);
+  }
+  if (made.records.size() != read.records.size())
+    return QStringLiteral("записей %1, а прочитано %2").arg(made.records.size()).arg(read.records.size());
+  for (size_t r = 0; r < made.records.size(); ++r) {
+    const PacketRecord& a = made.records[r];
+    const PacketRecord& b = read.records[r];
+    for (size_t f = 0; f < std::max(a.size(), b.size()); ++f) {
+      const FieldValue x = f < a.size() ? a[f] : FieldValue();
+      const FieldValue y = f < b.size() ? b[f] : FieldValue();
+      if (x != y) return QStringLiteral("запись %1, поле %2").arg(r).arg(f);
+    }
+  }
+  return {};
+}
+
+// Why a file could not be read or written, in words of our own: the system's
+// own text is English.
+QString FileFault(const QString& path, bool writing) {
+  const QFileInfo info(path);
+  if (writing) {
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.isDir()) return QStringLiteral("нет папки «%1»").arg(folder.filePath());
+    if (!folder.isWritable() || (info.exists() && !info.isWritable())) return QStringLiteral("нет прав на запись");
+    if (info.isDir()) return QStringLiteral("это папка");
+    return QStringLiteral("ошибка записи; может быть, диск полон");
+  }
+  if (!info.exists()) return QStringLiteral("файла нет");
+  if (info.isDir()) return QStringLiteral("это папка, а не файл");
+  if (!info.isReadable()) return QStringLiteral("нет прав на чтение");
+  return QStringLiteral("ошибка чтения");
+}
+
+bool ReadSource(const QString& path, QString* text, QByteArray* bytes, QString* error) {
+  QFile file(path);
+  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+    *error = QStringLiteral("Файл «%1» не открывается: %2.").arg(path, FileFault(path, false));
+    return false;
+  }
+  *bytes = file.readAll();
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  *text = utf8(*bytes);
+  if (utf8.hasError()) {
+    *error = QStringLiteral("Файл «%1» не в кодировке UTF-8; сохраните его в UTF-8.").arg(path);
+    return false;
+  }
+  return true;
+}
+
+int Build(const QStringList& args, QTextStream& err) {
+  QStringList paths;
+  std::optional<PacketForm> form;
+  bool utf8 = false, force = false;
+  for (const QString& a : args) {
+    if (a == QLatin1String("--xml")) form = PacketForm::Xml;
+    else if (a == QLatin1String("--binary")) form = PacketForm::Binary;
+    else if (a == QLatin1String("--utf8")) utf8 = true;
+    else if (a == QLatin1String("--force")) force = true;
+    else paths.append(a);
+  }
+  if (paths.size() != 2) {
+    err << kUsage;
+    return 2;
+  }
+  if (!form) form = paths[1].endsWith(QLatin1String(".cds"), Qt::CaseInsensitive) ? PacketForm::Binary : PacketForm::Xml;
+  if (utf8 && *form == PacketForm::Binary) {
+    err << "kvarto-testbase: двоичный пакет всегда в Windows-1251; --utf8 только для XML.\n";
+    return 2;
+  }
+  QString text, error;
+  QByteArray bytes;
+  if (!ReadSource(paths[0], &text, &bytes, &error)) {
+    err << "kvarto-testbase: " << error << '\n';
+    return 1;
+  }
+  const bool json = paths[0].endsWith(QLatin1String(".json"), Qt::CaseInsensitive);
+  const SourceResult source = json ? ParseRecordsJson(bytes, paths[0]) : ParseTestSource(text, paths[0]);
+  if (!source.packet) {
+    err << "kvarto-testbase: " << source.error << '\n';
+    return 1;
+  }
+  const DataPacket& packet = *source.packet;
+  const auto refuse = [&](const QString& why) {
+    err << "kvarto-testbase: «" << paths[1] << "» не записан: " << why << '\n';
+    return 1;
+  };
+  const QStringList unusable = UnusableReasons(packet);
+  if (!unusable.isEmpty() && !force) {
+    QString why = unusable.join(QStringLiteral("; "));
+    if (!json)
+      why += QStringLiteral("\nНастройки теста задают строки «@Название», «@Проходной балл», «@Время» и «@Вопросов» "
+                            "до первого вопроса.");
+    return refuse(why + QStringLiteral("\nЧтобы всё же собрать такой файл, добавьте --force."));
+  }
+  const PacketEncoding encoding = utf8 ? PacketEncoding::Utf8 : PacketEncoding::Windows1251;
+  if (const QString problem = PacketWriteProblem(packet, *form, encoding); !problem.isEmpty()) return refuse(problem);
+  const QByteArray made = WriteDataPacket(packet, *form, encoding);
+  // What the readers make of the file is what counts: never leave a file
+  // that reads otherwise than its source, or not at all.
+  const PacketResult check = ReadDataPacket(made, paths[1]);
+  if (!check.packet) return refuse(QStringLiteral("собранный файл не читается: ") + check.error);
+  if (const QString difference = FirstDifference(packet, *check.packet); !difference.isEmpty())
+    return refuse(QStringLiteral("собранный файл читается не так, как задано в источнике (%1).").arg(difference));
+  QSaveFile out(paths[1]);
+  if (!out.open(QIODevice::WriteOnly) || out.write(made) < 0 || !out.commit()) {
+    err << "kvarto-testbase: не удалось записать «" << paths[1] << "»: " << FileFault(paths[1], true) << ".\n";
+    return 1;
+  }
+  for (const QString& problem : CheckPacket(packet))
+    err << "kvarto-testbase: внимание, «" << paths[1] << "»: " << problem << '\n';
+  return 0;
+}
+
+int Dump(const QStringList& args, QTextStream& out, QTextStream& err) {
+  const bool json = args.contains(QStringLiteral("--json"));
+  QStringList paths = args;
+  paths.removeAll(QStringLiteral("--json"));
+  if (paths.size() != 1) {
+    err << kUsage;
+    return 2;
+  }
+  const PacketResult read = ReadDataPacketFile(paths[0]);
+  if (!read.packet) {
+    err << "kvarto-testbase: " << read.error << '\n';
+    return 1;
+  }
+  if (json) out << QString::fromUtf8(RecordsToJson(*read.packet));
+  else out << WriteTestSource(*read.packet);
+  return 0;
+}
+
+int Check(const QStringList& args, QTextStream& out, QTextStream& err) {
+  if (args.size() != 1) {
+    err << kUsage;
+    return 2;
+  }
+  if (!QFileInfo(args[0]).isDir()) {
+    err << "kvarto-testbase: нет папки «" << args[0] << "».\n";
+    return 1;
+  }
+  const QStringList files = ListTestFiles(args[0]);
+  int faulty = 0;
+  for (const QString& path : files) {
+    const QStringList problems = CheckTestFile(path);
+    if (!problems.isEmpty()) ++faulty;
+    for (const QString& problem : problems) out << problem << '\n';
+  }
+  out << "Проверено файлов: " << files.size() << ", с замечаниями: " << faulty << ".\n";
+  return faulty == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int RunTestbaseTool(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+  const QString command = arguments.value(0);
+  const QStringList rest = arguments.mid(1);
+  int status;
+  if (command == QLatin1String("build")) status = Build(rest, err);
+  else if (command == QLatin1String("dump")) status = Dump(rest, out, err);
+  else if (command == QLatin1String("check")) status = Check(rest, out, err);
+  else if (command == QLatin1String("help") || command == QLatin1String("--help") || command == QLatin1String("-h")) {
+    out << kUsage;
+    status = 0;
+  } else {
+    err << kUsage;
+    status = 2;
+  }
+  out.flush();
+  err.flush();
+  return status;
+}
+
+}  // namespace quiz

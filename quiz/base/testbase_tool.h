@@ -1,0 +1,45 @@
+#pragma once
+// kvarto-testbase: teachers make, read and check test files with it. The
+// logic lives here, apart from main(), so the tests drive it directly.
+
+#include "quiz/base/data_packet.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include <optional>
+
+namespace quiz {
+
+// A packet made from a readable source, or a message that names the source
+// and the line at fault.
+struct SourceResult {
+  std::optional<DataPacket> packet;
+  QString error;
+};
+
+// The plain-text source of one test (format in quiz/base/README.md).
+SourceResult ParseTestSource(const QString& text, const QString& fileName);
+QString WriteTestSource(const DataPacket& packet);
+
+// The current records as a JSON array of records, each an array of the field
+// values in field order: a string, or null for NULL.
+QByteArray RecordsToJson(const DataPacket& packet);
+// The same array read back; the fields get the names of a test's fields.
+SourceResult ParseRecordsJson(const QByteArray& json, const QString& fileName);
+
+// What the test program would refuse or mishandle in a packet it has read;
+// empty when nothing.
+QStringList CheckPacket(const DataPacket& packet);
+// Those of them that keep the test from ever starting: it is not listed, or
+// refused when it is started.
+QStringList UnusableReasons(const DataPacket& packet);
+// The same for a file, a read error included.
+QStringList CheckTestFile(const QString& path);
+
+// The whole command line after the program's name; returns the exit status.
+int RunTestbaseTool(const QStringList& arguments, QTextStream& out, QTextStream& err);
+
+}  // namespace quiz

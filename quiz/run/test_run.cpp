@@ -1,0 +1,69 @@
+#include "quiz/run/test_run.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace quiz {
+
+QString ResultWord(bool right) { return right ? QStringLiteral("Верно") : QStringLiteral("Неверно"); }
+
+TestRun::TestRun(int test, RunSource source, RandomBelow random)
+    : test_(test), source_(std::move(source)), random_(std::move(random)) {
+  results_.assign(static_cast<size_t>(std::max(source_.settings.QuestionCount, 0)), false);
+  // The first draw has nothing to compare with.
+  const int first = random_(source_.settings.RecordCount);
+  askedRecords_.push_back(first);
+  questionNumber_ = 1;
+  Present(first);
+  countdown_ = StartCountdown(source_.settings.TimeLimit);
+}
+
+QString TestRun::QuestionLabel() const {
+  return QStringLiteral("Номер вопроса: ") + QString::number(questionNumber_) + QStringLiteral(" из ") +
+         source_.questionCountText;
+}
+
+int TestRun::RightCount() const { return static_cast<int>(std::count(results_.begin(), results_.end(), true)); }
+
+int TestRun::DrawRecord() {
+  int record = 0;
+  for (int tries = 0; tries < kDrawTries; ++tries) {
+    record = random_(source_.settings.RecordCount);
+    if (std::find(askedRecords_.begin(), askedRecords_.end(), record) == askedRecords_.end()) break;
+  }
+  return record;
+}
+
+TestRun::Step TestRun::Answer(const QString& typed, const OptionTicks& ticks) {
+  if (ended_) return Step::Ended;
+  const int k = questionNumber_;
+  const AnswerMark mark = MarkAnswer(presented_, typed, ticks);
+  if (k <= static_cast<int>(results_.size())) results_[k - 1] = mark.right;
+  questionTable_.push_back({k, mark.given, presented_.CorrectAnswerText, mark.right});
+  if (k >= source_.settings.QuestionCount) {
+    EndRun();
+    return Step::Ended;
+  }
+  const int record = DrawRecord();
+  questionNumber_ = k + 1;
+  askedRecords_.push_back(record);
+  Present(record);
+  return Step::NextQuestion;
+}
+
+bool TestRun::Tick() {
+  if (ended_ || !TickCountdown(countdown_)) return false;
+  // The question on screen was not answered: it shows with no given answer.
+  questionTable_.push_back({questionNumber_, QString(), presented_.CorrectAnswerText, false});
+  EndRun();
+  return true;
+}
+
+void TestRun::Present(int record) { presented_ = PresentQuestion(record, source_.record(record)); }
+
+void TestRun::EndRun() {
+  countdown_.running = false;
+  ended_ = true;
+}
+
+}  // namespace quiz

@@ -1,0 +1,173 @@
+#include "quiz/ui/look.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+
+namespace quiz::look {
+
+QColor Silver() { return QColor(192, 192, 192); }
+QColor Navy() { return QColor(0, 0, 128); }
+QColor Cream() { return QColor(255, 251, 240); }
+QColor Green() { return QColor(0, 128, 0); }
+QColor Red() { return QColor(255, 0, 0); }
+
+QFont Arial(int pixelSize, bool bold) {
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(pixelSize);
+  font.setBold(bold);
+  return font;
+}
+
+void SetTextColour(QWidget* widget, const QColor& colour) {
+  QPalette palette = widget->palette();
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+    palette.setColor(QPalette::Active, role, colour);
+    palette.setColor(QPalette::Inactive, role, colour);
+  }
+  widget->setPalette(palette);
+}
+
+QFrame* MakePanel(QWidget* parent, const QString& name, const QRect& geometry, int bevel) {
+  auto* panel = new QFrame(parent);
+  StyleAsPanel(panel, name, geometry, bevel);
+  return panel;
+}
+
+void StyleAsPanel(QFrame* panel, const QString& name, const QRect& geometry, int bevel) {
+  panel->setObjectName(name);
+  panel->setGeometry(geometry);
+  panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  panel->setLineWidth(bevel);
+  panel->setAutoFillBackground(true);
+  QPalette palette = panel->palette();
+  palette.setColor(QPalette::Window, Silver());
+  panel->setPalette(palette);
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry, int pixelSize,
+                  Qt::Alignment alignment) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(name);
+  label->setTextFormat(Qt::PlainText);
+  label->setText(text);
+  label->setGeometry(geometry);
+  label->setAlignment(alignment);
+  label->setFont(Arial(pixelSize));
+  SetTextColour(label, Navy());
+  return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  button->setGeometry(geometry);
+  button->setFont(Arial(13));
+  button->setAutoDefault(true);
+  SetTextColour(button, Navy());
+  return button;
+}
+
+QTableWidget* MakeGrid(QWidget* parent, const QString& name, const QStringList& headings, const QRect& geometry) {
+  auto* grid = new QTableWidget(0, static_cast<int>(headings.size()), parent);
+  grid->setObjectName(name);
+  grid->setGeometry(geometry);
+  grid->setHorizontalHeaderLabels(headings);
+  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid->setTabKeyNavigation(false);
+  grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  grid->verticalHeader()->hide();
+  grid->verticalHeader()->setDefaultSectionSize(20);
+  grid->horizontalHeader()->setFont(Arial(13));
+  grid->horizontalHeader()->setHighlightSections(false);
+  grid->horizontalHeader()->setStretchLastSection(true);
+  grid->setFont(Arial(13, false));
+  grid->setWordWrap(false);
+  return grid;
+}
+
+void ShowRows(QTableWidget* grid, const std::vector<QStringList>& rows) {
+  grid->clearContents();
+  grid->setRowCount(static_cast<int>(rows.size()));
+  for (int row = 0; row < grid->rowCount(); ++row) {
+    const QStringList& cells = rows[static_cast<size_t>(row)];
+    for (int column = 0; column < grid->columnCount() && column < cells.size(); ++column) {
+      auto* item = new QTableWidgetItem(cells[column]);
+      item->setToolTip(cells[column]);  // a long answer is cut off in its cell
+      grid->setItem(row, column, item);
+    }
+  }
+}
+
+QString RussianActionText(const QString& objectName) {
+  static const std::pair<const char*, const char16_t*> kTexts[] = {
+      {"edit-undo", u"&Отменить"},      {"edit-redo", u"&Повторить"},       {"edit-cut", u"&Вырезать"},
+      {"edit-copy", u"&Копировать"},    {"edit-paste", u"Вст&авить"},       {"edit-delete", u"&Удалить"},
+      {"select-all", u"Выделить &всё"}, {"link-copy", u"Копировать &ссылку"}};
+  for (const auto& [name, text] : kTexts) {
+    if (objectName == QLatin1String(name)) return QString::fromUtf16(text);
+  }
+  return {};
+}
+
+namespace {
+
+QString EnglishActionName(const QString& text) {
+  static const std::pair<const char*, const char*> kNames[] = {
+      {"undo", "edit-undo"},   {"redo", "edit-redo"},     {"cut", "edit-cut"},          {"copy", "edit-copy"},
+      {"paste", "edit-paste"}, {"delete", "edit-delete"}, {"select all", "select-all"}, {"copy link location", "link-copy"}};
+  const QString plain = text.section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')).trimmed().toLower();
+  for (const auto& [english, name] : kNames) {
+    if (plain == QLatin1String(english)) return QString::fromLatin1(name);
+  }
+  return {};
+}
+
+void ShowRussianMenu(QWidget* edit, QMenu* menu, const QPoint& at) {
+  for (QAction* action : menu->actions()) {
+    if (action->isSeparator()) continue;
+    QString text = RussianActionText(action->objectName());
+    // Some Qt versions leave the line edit's actions unnamed: known by
+    // their English text then.
+    if (text.isEmpty()) text = RussianActionText(EnglishActionName(action->text()));
+    // The shortcut after the tab stays; an action of no known name goes.
+    if (text.isEmpty()) {
+      menu->removeAction(action);
+      continue;
+    }
+    const qsizetype tab = action->text().indexOf(QLatin1Char('\t'));
+    action->setText(tab < 0 ? text : text + action->text().mid(tab));
+  }
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(edit->mapToGlobal(at));
+}
+
+}  // namespace
+
+void UseRussianMenus(QWidget* window) {
+  for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
+    edit->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(edit, &QWidget::customContextMenuRequested, edit,
+                     [edit](const QPoint& at) { ShowRussianMenu(edit, edit->createStandardContextMenu(), at); });
+  }
+  for (QPlainTextEdit* edit : window->findChildren<QPlainTextEdit*>()) {
+    edit->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(edit, &QWidget::customContextMenuRequested, edit, [edit](const QPoint& at) {
+      ShowRussianMenu(edit, edit->createStandardContextMenu(at), at);
+    });
+  }
+  for (QScrollBar* bar : window->findChildren<QScrollBar*>()) bar->setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+}  // namespace quiz::look

@@ -1,0 +1,14 @@
+#include "platform/display_choice.h"
+#include "platform/startup_probe.h"
+#include "quiz/ui/startup.h"
+
+#include <QApplication>
+#include <QWidget>
+
+int main(int argc, char** argv) {
+  platform::PreferTheXDisplay();
+  QApplication app(argc, argv);
+  quiz::StartKvartoTests();
+  platform::WatchFirstPaint(quiz::KvartoTestsWindow());
+  return app.exec();
+}

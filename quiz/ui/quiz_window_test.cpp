@@ -1,0 +1,615 @@
+#include "quiz/ui/quiz_window.h"
+
+#include "platform/dialogs.h"
+#include "quiz/base/packet_writer.h"
+#include "quiz/base/test_base.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+namespace quiz {
+
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+// One question of a test file: fields 0 to 2.
+struct Question {
+  QString text;
+  QStringList lines;
+  QString kind;
+};
+
+Question Typed(const QString& text, const QString& answer) { return {text, {answer + kCorrectMarker}, kTypedKindText}; }
+Question Options(const QString& text, const QStringList& lines) { return {text, lines, kOptionsKindText}; }
+
+struct Settings {
+  QString passMark = QStringLiteral("1");
+  QString timeLimit = QStringLiteral("10");
+  QString questionCount;  // the number of questions when empty
+};
+
+// Draws the records in their stored order.
+RandomBelow InOrder() {
+  auto next = std::make_shared<int>(0);
+  return [next](int n) { return (*next)++ % n; };
+}
+
+// Each test gets a folder of its own holding "База тестов/" and runs in it,
+// as the program runs in the kit's folder.
+class WindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home_.isValid());
+    ASSERT_TRUE(QDir(home_.path()).mkdir(kTestFolderName));
+    previous_ = QDir::currentPath();
+    QDir::setCurrent(home_.path());
+    platform::SetErrorHook([this](QWidget*, const QString& message) { messages_ << message; });
+  }
+
+  void TearDown() override {
+    window_.reset();
+    platform::SetErrorHook({});
+    QDir::setCurrent(previous_);
+  }
+
+  void WriteBytes(const QString& fileName, const QByteArray& bytes) {
+    QFile file(QDir(home_.path()).filePath(kTestFolderName + QLatin1Char('/') + fileName));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+
+  void WriteTest(const QString& fileName, const QString& title, const std::vector<Question>& questions,
+                 const Settings& settings = {}) {
+    DataPacket packet;
+    packet.fieldNames = {"QUESTION", "ANSWERS", "KIND", "PASSMARK", "TITLE", "TIMELIMIT", "QUESTIONS"};
+    for (const Question& question : questions) {
+      PacketRecord record{question.text, question.lines.join(QStringLiteral("\r\n")), question.kind};
+      if (packet.records.empty()) {
+        record.insert(record.end(), {settings.passMark, title, settings.timeLimit,
+                                     settings.questionCount.isEmpty() ? QString::number(questions.size())
+                                                                      : settings.questionCount});
+      } else {
+        record.resize(7);
+      }
+      packet.records.push_back(record);
+    }
+    WriteBytes(fileName, WriteDataPacket(packet, PacketForm::Xml));
+  }
+
+  TForm1& Open() {
+    window_ = std::make_unique<TForm1>(InOrder());
+    window_->show();
+    QApplication::setActiveWindow(window_.get());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    QApplication::processEvents();
+    return *window_;
+  }
+
+  template <class T = QWidget>
+  T* Find(const char* name) {
+    T* widget = window_->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+
+  void Click(const char* button) { QTest::mouseClick(Find<QPushButton>(button), Qt::LeftButton); }
+
+  // Continue from the title screen and start the test at `position`.
+  void Start(int position) {
+    Click("Button8");
+    Find<QListWidget>("ListBox1")->setCurrentRow(position);
+    Click("Button1");
+  }
+
+  QStringList Titles() {
+    QStringList titles;
+    auto* list = Find<QListWidget>("ListBox1");
+    for (int row = 0; row < list->count(); ++row) titles << list->item(row)->text();
+    return titles;
+  }
+
+  static QStringList Row(QTableWidget* grid, int row) {
+    QStringList cells;
+    for (int column = 0; column < grid->columnCount(); ++column) {
+      cells << (grid->item(row, column) ? grid->item(row, column)->text() : QString());
+    }
+    return cells;
+  }
+
+  static QStringList Headings(QTableWidget* grid) {
+    QStringList headings;
+    for (int column = 0; column < grid->columnCount(); ++column) {
+      headings << grid->horizontalHeaderItem(column)->text();
+    }
+    return headings;
+  }
+
+  QWidget* Focus() const { return QApplication::focusWidget(); }
+
+  QTemporaryDir home_;
+  QString previous_;
+  QStringList messages_;
+  std::unique_ptr<TForm1> window_;
+};
+
+TEST_F(WindowTest, StartsOnTheTitleScreenOverTheListWithTheFocusOnStartTest) {
+  WriteTest("b.xml", "Второй", {Typed("Q", "1")});
+  WriteTest("A.xml", "Первый по имени файла", {Typed("Q", "1")});
+  TForm1& window = Open();
+  EXPECT_EQ(window.objectName(), QStringLiteral("TForm1"));
+  EXPECT_EQ(window.windowTitle(), QStringLiteral(" Тесты по теме \"Анализ и эмпирический синтез цифровых фильтров\""));
+  EXPECT_EQ(window.size(), QSize(617, 377));
+  EXPECT_EQ(window.TopScreen(), TForm1::Screen::Title);
+  EXPECT_EQ(Focus(), Find("Button1"));
+  EXPECT_EQ(Titles(), (QStringList{QStringLiteral("Первый по имени файла"), QStringLiteral("Второй")}));
+  EXPECT_EQ(Find("ListBox1")->pos(), QPoint(8, 32));
+  for (const char* panel : {"Panel1", "Panel2", "Panel3", "Panel6"}) {
+    EXPECT_EQ(Find(panel)->geometry(), QRect(0, 0, 617, 377)) << panel;
+  }
+  EXPECT_EQ(Headings(Find<QTableWidget>("StringGrid1")),
+            (QStringList{QStringLiteral("Вопрос №"), QStringLiteral("Данный ответ"), QStringLiteral("Правильный ответ"),
+                         QStringLiteral("Результат")}));
+  EXPECT_EQ(Headings(Find<QTableWidget>("StringGrid2")),
+            (QStringList{QStringLiteral("Название темы"), QStringLiteral("Результат")}));
+  auto* timer = Find<QTimer>("Timer1");
+  EXPECT_EQ(timer->interval(), 1000);
+  EXPECT_FALSE(timer->isActive());
+  EXPECT_FALSE(Find("Button10")->isEnabled());
+  EXPECT_TRUE(messages_.isEmpty());
+}
+
+TEST_F(WindowTest, TwoTabsFromStartTestReachContinueWhichActsAsPressed) {
+  WriteTest("a.xml", "Тест", {Typed("Q", "1")});
+  TForm1& window = Open();
+  QTest::keyClick(Focus(), Qt::Key_Tab);
+  EXPECT_EQ(Focus(), Find("ListBox1"));
+  EXPECT_EQ(window.TopScreen(), TForm1::Screen::Title);
+  QTest::keyClick(Focus(), Qt::Key_Tab);
+  EXPECT_EQ(window.TopScreen(), TForm1::Screen::List);
+  EXPECT_FALSE(Find("BitBtn1")->isEnabled());
+}
+
+TEST_F(WindowTest, EnterOnTheTitleScreenPressesContinue) {
+  WriteTest("a.xml", "Тест", {Typed("Q", "1")});
+  TForm1& window = Open();
+  Find("ListBox1")->setFocus();
+  QTest::keyClick(Focus(), Qt::Key_Return);
+  EXPECT_EQ(window.TopScreen(), TForm1::Screen::List);
+}
+
+TEST_F(WindowTest, AbortOnTheTitleScreenEndsTheProgram) {
+  TForm1& window = Open();
+  Click("BitBtn1");
+  EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(WindowTest, TheWindowManagerMayCloseTheTitleScreenWhichOffersAWayOutAnyway) {
+  TForm1& window = Open();
+  EXPECT_TRUE(window.close());
+}
+
+TEST_F(WindowTest, TheWindowManagerCannotCloseTheWindowAfterContinue) {
+  WriteTest("a.xml", "Тест", {Typed("Q", "1")});
+  TForm1& window = Open();
+  Click("Button8");
+  EXPECT_FALSE(window.close());
+  EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(WindowTest, StartTestWithoutASelectionDoesNothing) {
+  WriteTest("a.xml", "Тест", {Typed("Q", "1")});
+  TForm1& window = Open();
+  Click("Button8");
+  Click("Button1");
+  EXPECT_EQ(window.TopScreen(), TForm1::Screen::List);
+  EXPECT_TRUE(messages_.isEmpty());
+  EXPECT_EQ(Titles().size(), 1);
+}
+
+// With no test the list screen would only be a dead end with the title
+// screen's way out gone.
+TEST_F(WindowTest, WithoutTestsContinueIsUnavailableAndAbortStaysTheWayOut) {
+  TForm1& window = Open();  // no tests at all
+  EXPECT_FALSE(Find("Button8")->isEnabled());
+  Click("Button8");
+  QTest::keyClick(Focus(), Qt::Key_Return);
+  EXPECT_EQ(window.TopScreen(), TForm1::Screen::Title);
+  EXPECT_TRUE(Find("BitBtn1")->isEnabled());
+  Click("BitBtn1");
+  EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(WindowTest, AMissingTestFolderIsReportedAndTheListIsEmpty) {
+  ASSERT_TRUE(QDir(home_.path()).rmdir(kTestFolderName));
+  Open();
+  EXPECT_TRUE(Titles().isEmpty());
+  ASSERT_EQ(messages_.size(), 1);
+}
+
+TEST_F(WindowTest, UnreadableFilesAreNamedInOneMessageAndEveryReadableTestIsListed) {
+  WriteTest("1.xml", "Один", {Typed("Q", "1")});
+  WriteBytes("2.xml", "not a data packet");
+  WriteTest("3.xml", "Три", {Typed("Q", "1")});
+  WriteBytes("4.cds", QByteArray(40, '\xff'));
+  Open();
+  EXPECT_EQ(Titles(), (QStringList{QStringLiteral("Один"), QStringLiteral("Три")}));
+  ASSERT_EQ(messages_.size(), 1);
+  EXPECT_TRUE(messages_[0].contains(QStringLiteral("2.xml")));
+  EXPECT_TRUE(messages_[0].contains(QStringLiteral("4.cds")));
+}
+
+TEST_F(WindowTest, ATestThatFailsToOpenIsRefusedWithAMessageAndLeavesTheList) {
+  WriteTest("a.xml", "Хороший", {Typed("Q", "1")});
+  WriteTest("b.xml", "Сломанный", {Typed("Q", "1")});
+  TForm1& window = Open();
+  // Broken after the list was built: a test that cannot run is not listed.
+  Settings broken;
+  broken.timeLimit = QStringLiteral("десять");
+  WriteTest("b.xml", "Сломанный", {Typed("Q", "1")}, broken);
+  Start(1);
+  EXPECT_EQ(window.TopScreen(), TForm1::Screen::List);
+  ASSERT_EQ(messages_.size(), 1);
+  EXPECT_TRUE(messages_[0].contains(QStringLiteral("b.xml")));
+  EXPECT_TRUE(messages_[0].contains(QStringLiteral("Тест убран из списка.")));
+  EXPECT_EQ(Titles(), QStringList{QStringLiteral("Хороший")});
+  EXPECT_FALSE(Find<QTimer>("Timer1")->isActive());
+  Start(0);
+  EXPECT_EQ(window.TopScreen(), TForm1::Screen::Question);
+}
+
+// Every way through ends where the teacher can see the results: the program
+// refuses the window manager's close, so a dead end could only be killed.
+TEST_F(WindowTest, WhenNoTestIsLeftToStartTheTableOfTestsTakenShows) {
+  WriteTest("a.xml", "Первый", {Typed("Q", "1")});
+  WriteTest("b.xml", "Второй", {Typed("Q", "1")});
+  TForm1& window = Open();
+  Start(0);
+  Click("Button3");
+  ASSERT_TRUE(Find("Button6")->isEnabled());
+  Click("Button6");
+  ASSERT_TRUE(QFile::remove(QDir(home_.path()).filePath(kTestFolderName + QStringLiteral("/b.xml"))));
+  Start(0);
+  ASSERT_EQ(messages_.size(), 1);
+  EXPECT_TRUE(messages_[0].contains(QStringLiteral("b.xml")));
+  EXPECT_EQ(window.TopScreen(), TForm1::Screen::Final);
+  EXPECT_FALSE(Find("Button10")->isEnabled());
+  auto* finals = Find<QTableWidget>("StringGrid2");
+  ASSERT_EQ(finals->rowCount(), 1);
+  EXPECT_EQ(Row(finals, 0), (QStringList{"Первый", "Незачёт"}));
+}
+
+TEST_F(WindowTest, AfterTheOnlyRunnableTestGoingOnIsUnavailableAndTheTableOfTestsTakenReachable) {
+  WriteTest("a.xml", "Нельзя начать", {Typed("Q", "1")}, Settings{QStringLiteral("1"), QStringLiteral("десять"), {}});
+  WriteTest("b.xml", "Можно", {Typed("Q", "1")});
+  TForm1& window = Open();
+  Click("Button8");
+  const QList<QListWidgetItem*> runnable = Find<QListWidget>("ListBox1")->findItems("Можно", Qt::MatchExactly);
+  ASSERT_EQ(runnable.size(), 1);
+  Find<QListWidget>("ListBox1")->setCurrentItem(runnable.front());
+  Click("Button1");
+  ASSERT_EQ(window.TopScreen(), TForm1::Screen::Question);
+  QTest::keyClicks(Focus(), "1");
+  Click("Button3");
+  EXPECT_EQ(window.TopScreen(), TForm1::Screen::Result);
+  EXPECT_FALSE(Find("Button6")->isEnabled());
+  Click("Button6");
+  EXPECT_EQ(window.TopScreen(), TForm1::Screen::Result);
+  Click("Button9");
+  EXPECT_EQ(window.TopScreen(), TForm1::Screen::Final);
+  EXPECT_EQ(Row(Find<QTableWidget>("StringGrid2"), 0), (QStringList{"Можно", "Зачёт"}));
+}
+
+TEST_F(WindowTest, ATypedAndAnOptionsQuestionAreAskedMarkedAndShownInTheResult) {
+  WriteTest("a.xml", "Фильтры",
+            {Typed("Чему равен b0?", "0,5"),
+             Options("Какие полюсы устойчивы?", {"|z| = 0.5 - Правильный", "|z| = 1.5 - Неправильный",
+                                                 "|z| = 0.9 - Правильный"})},
+            Settings{QStringLiteral("2"), QStringLiteral("5"), QString()});
+  WriteTest("b.xml", "Другой", {Typed("Q", "1")});
+  TForm1& window = Open();
+  Start(0);
+  EXPECT_EQ(window.TopScreen(), TForm1::Screen::Question);
+  EXPECT_EQ(Find<QLabel>("Label7")->text(), QStringLiteral("Номер вопроса: 1 из 2"));
+  EXPECT_EQ(Find<QLabel>("Label8")->text(), QStringLiteral("Время: 00 мин 00 сек"));  // until the first tick
+  EXPECT_EQ(Find<QPlainTextEdit>("Memo1")->toPlainText(), QStringLiteral("Чему равен b0?"));
+  EXPECT_TRUE(Find("Edit5")->isVisible());
+  EXPECT_FALSE(Find("ScrollBox1")->isVisible());
+  EXPECT_EQ(Focus(), Find("Edit5"));
+  EXPECT_EQ(Find("Edit5")->palette().color(QPalette::Base), QColor(255, 251, 240));
+  EXPECT_TRUE(Find<QTimer>("Timer1")->isActive());
+
+  QTest::keyClicks(Focus(), " 0.5 ");
+  QTest::keyClick(Focus(), Qt::Key_Return);  // no default button answers
+  EXPECT_EQ(Find<QLabel>("Label7")->text(), QStringLiteral("Номер вопроса: 1 из 2"));
+  Click("Button3");
+
+  EXPECT_EQ(Find<QLabel>("Label7")->text(), QStringLiteral("Номер вопроса: 2 из 2"));
+  EXPECT_FALSE(Find("Edit5")->isVisible());
+  EXPECT_TRUE(Find("ScrollBox1")->isVisible());
+  EXPECT_EQ(Find<QCheckBox>("CheckBox2")->text(), QStringLiteral("|z| = 1.5"));
+  for (const char* box : {"CheckBox1", "CheckBox2", "CheckBox3"}) {
+    EXPECT_TRUE(Find(box)->isVisible()) << box;
+    EXPECT_FALSE(Find<QCheckBox>(box)->isChecked()) << box;
+  }
+  EXPECT_FALSE(Find("CheckBox4")->isVisible());
+  EXPECT_FALSE(Find("CheckBox5")->isVisible());
+  EXPECT_EQ(Focus(), Find("CheckBox1"));  // the focus passed on from the answer field
+  QTest::mouseClick(Find("CheckBox1"), Qt::LeftButton, {}, QPoint(8, 8));
+  QTest::mouseClick(Find("CheckBox3"), Qt::LeftButton, {}, QPoint(8, 8));
+  Click("Button3");
+
+  EXPECT_EQ(window.TopScreen(), TForm1::Screen::Result);
+  EXPECT_FALSE(Find("Panel1")->isVisible());
+  EXPECT_FALSE(Find<QTimer>("Timer1")->isActive());
+  auto* table = Find<QTableWidget>("StringGrid1");
+  ASSERT_EQ(table->rowCount(), 2);
+  EXPECT_EQ(Row(table, 0), (QStringList{"1", " 0.5 ", "0,5", "Верно"}));
+  EXPECT_EQ(Row(table, 1), (QStringList{"2", "|z| = 0.5, |z| = 0.9", "|z| = 0.5,|z| = 0.9", "Верно"}));
+  auto* result = Find<QLabel>("Label10");
+  EXPECT_EQ(result->text(), QStringLiteral("Зачёт. Вы ответили правильно на 2 вопросов из 2."));
+  EXPECT_EQ(result->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+  EXPECT_TRUE(Find("Button6")->isEnabled());
+}
+
+TEST_F(WindowTest, ACountdownTicksDownAndATimeOutEndsTheRunLikeItsLastAnswer) {
+  WriteTest("a.xml", "Единственный", {Typed("Q1", "1"), Typed("Q2", "2"), Typed("Q3", "3")},
+            Settings{QStringLiteral("1"), QStringLiteral("1"), QString()});
+  TForm1& window = Open();
+  Start(0);
+  QTest::keyClicks(Focus(), "1");
+  Click("Button3");
+  window.Timer1Timer();
+  EXPECT_EQ(Find<QLabel>("Label8")->text(), QStringLiteral("Время: 00 мин 57 сек"));
+  for (int tick = 2; tick < 58; ++tick) window.Timer1Timer();
+  EXPECT_EQ(Find<QLabel>("Label8")->text(), QStringLiteral("Время: 00 мин 01 сек"));
+  EXPECT_EQ(window.TopScreen(), TForm1::Screen::Question);
+  window.Timer1Timer();
+  EXPECT_EQ(Find<QLabel>("Label8")->text(), QStringLiteral("Время: 00 мин 00 сек"));
+  EXPECT_EQ(window.TopScreen(), TForm1::Screen::Result);
+  EXPECT_FALSE(Find<QTimer>("Timer1")->isActive());
+  auto* table = Find<QTableWidget>("StringGrid1");
+  ASSERT_EQ(table->rowCount(), 2);
+  EXPECT_EQ(Row(table, 1), (QStringList{"2", "", "2", "Неверно"}));
+  auto* result = Find<QLabel>("Label10");
+  EXPECT_EQ(result->text(), QStringLiteral("Зачёт. Вы ответили правильно на 1 вопросов из 3."));
+  EXPECT_EQ(result->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+  EXPECT_FALSE(Find("Button6")->isEnabled());  // it was the only test
+  EXPECT_EQ(Row(Find<QTableWidget>("StringGrid2"), 0), (QStringList{"Единственный", "Зачёт"}));
+}
+
+TEST_F(WindowTest, GoingOnRemovesTheTakenTestEmptiesTheTableAndTheAnswerFieldLosesItsCream) {
+  WriteTest("a.xml", "Первый", {Typed("Q", "1")});
+  WriteTest("b.xml", "Второй", {Typed("Q", "1")});
+  WriteTest("c.xml", "Третий", {Typed("Q", "1")});
+  TForm1& window = Open();
+  Start(1);
+  Click("Button3");
+  EXPECT_EQ(Find<QLabel>("Label10")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+  Click("Button6");
+  EXPECT_EQ(window.TopScreen(), TForm1::Screen::List);
+  EXPECT_EQ(Titles(), (QStringList{QStringLiteral("Первый"), QStringLiteral("Третий")}));
+  EXPECT_TRUE(Find<QListWidget>("ListBox1")->selectedItems().isEmpty());
+  EXPECT_EQ(Find<QTableWidget>("StringGrid1")->rowCount(), 0);
+  auto* finals = Find<QTableWidget>("StringGrid2");
+  ASSERT_EQ(finals->rowCount(), 2);
+  EXPECT_EQ(Row(finals, 0), (QStringList{"Второй", "Незачёт"}));
+  EXPECT_EQ(Row(finals, 1), (QStringList{"", ""}));
+  EXPECT_EQ(Find("Edit5")->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
+
+  // The remaining entries still open their own files.
+  Start(1);
+  EXPECT_EQ(Find<QPlainTextEdit>("Memo1")->toPlainText(), QStringLiteral("Q"));
+  Click("Button3");
+  EXPECT_EQ(Row(finals, 1), (QStringList{"Третий", "Незачёт"}));
+}
+
+TEST_F(WindowTest, AfterTheLastTestOnlyTheExitLeadsOnToTheFinalTableOfAllTestsTaken) {
+  WriteTest("a.xml", "Первый", {Typed("Q", "1")});
+  WriteTest("b.xml", "Второй", {Typed("Q", "1")});
+  TForm1& window = Open();
+  Start(0);
+  QTest::keyClicks(Focus(), "1");
+  Click("Button3");
+  Click("Button6");
+  Start(0);
+  Click("Button3");
+  EXPECT_FALSE(Find("Button6")->isEnabled());
+  Click("Button9");
+  EXPECT_EQ(window.TopScreen(), TForm1::Screen::Final);
+  EXPECT_TRUE(Find("Panel2")->isVisible());  // the final screen lies over the result screen
+  EXPECT_FALSE(Find("Button10")->isEnabled());
+  auto* finals = Find<QTableWidget>("StringGrid2");
+  ASSERT_EQ(finals->rowCount(), 2);
+  EXPECT_EQ(Row(finals, 0), (QStringList{"Первый", "Зачёт"}));
+  EXPECT_EQ(Row(finals, 1), (QStringList{"Второй", "Незачёт"}));
+  EXPECT_FALSE(window.close());
+}
+
+TEST_F(WindowTest, ControlsUnderTheScreenOnTopDoNothing) {
+  WriteTest("a.xml", "Первый", {Typed("Q1", "1"), Typed("Q2", "2")});
+  WriteTest("b.xml", "Второй", {Typed("Q", "1")});
+  TForm1& window = Open();
+  Start(0);
+  // "Начать тест" lies under the question screen but can still take the
+  // keyboard focus.
+  Find<QListWidget>("ListBox1")->setCurrentRow(1);
+  Find<QPushButton>("Button1")->click();
+  EXPECT_EQ(Find<QPlainTextEdit>("Memo1")->toPlainText(), QStringLiteral("Q1"));
+  Click("Button3");
+  Click("Button3");
+  Click("Button9");
+  Find<QPushButton>("Button6")->click();
+  EXPECT_EQ(window.TopScreen(), TForm1::Screen::Final);
+  EXPECT_EQ(Titles().size(), 2);
+  EXPECT_EQ(Find<QTableWidget>("StringGrid2")->rowCount(), 1);
+}
+
+// Qt's own menus would show English to the student.
+TEST_F(WindowTest, TheEditMenusAreRussianAndTheScrollBarsHaveNone) {
+  WriteTest("a.xml", "Тест", {Typed("Q", "1")});
+  Open();
+  Start(0);
+  for (const char* name : {"Edit5", "Memo1", "MaskEdit1"}) {
+    QWidget* edit = Find(name);
+    ASSERT_EQ(edit->contextMenuPolicy(), Qt::CustomContextMenu) << name;
+    emit edit->customContextMenuRequested(QPoint(4, 4));
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }))
+        << name;
+    QStringList texts;
+    for (QAction* action : menu->actions()) {
+      if (!action->isSeparator()) texts << action->text().section(QLatin1Char('\t'), 0, 0);
+    }
+    EXPECT_GE(texts.size(), 2) << name;
+    for (const QString& text : texts) {
+      EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << name << ": " << text.toStdString();
+    }
+    menu->close();
+  }
+  for (QScrollBar* bar : window_->findChildren<QScrollBar*>()) EXPECT_EQ(bar->contextMenuPolicy(), Qt::NoContextMenu);
+}
+
+class FinalScreenTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    WriteTest("a.xml", "Первый", {Typed("Q", "1")});
+    Open();
+    Start(0);
+    Click("Button3");
+    Click("Button9");
+    code_ = Find<QLineEdit>("MaskEdit1");
+    finish_ = Find<QPushButton>("Button10");
+  }
+
+  void EnterCodeField() {
+    code_->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(Focus(), code_);
+  }
+
+  QLineEdit* code_ = nullptr;
+  QPushButton* finish_ = nullptr;
+};
+
+TEST_F(FinalScreenTest, TheCodeFieldMasksAndEmptiesOnEnteringAndUnmasksAndEmptiesOnLeaving) {
+  code_->setText(QStringLiteral("left over"));
+  EnterCodeField();
+  EXPECT_EQ(code_->echoMode(), QLineEdit::Password);
+  EXPECT_TRUE(code_->text().isEmpty());
+  QTest::keyClicks(code_, "12ab");
+  EXPECT_EQ(code_->displayText(), QStringLiteral("****"));
+  Find("StringGrid2")->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(code_->echoMode(), QLineEdit::Normal);
+  EXPECT_TRUE(code_->text().isEmpty());
+}
+
+class WrongCodeTest : public FinalScreenTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(WrongCodeTest, LeavesTheFinishButtonDisabled) {
+  EnterCodeField();
+  QTest::keyClicks(code_, GetParam());
+  EXPECT_FALSE(finish_->isEnabled());
+  QTest::keyClick(code_, Qt::Key_Return);
+  EXPECT_TRUE(window_->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, WrongCodeTest,
+                         testing::Values("1847-53-90", "1847 53-905", "184753-905", "1847-53-9O5", " 1847-53-905", "1847_53_905"));
+
+TEST_F(FinalScreenTest, TheCodeEnablesTheFinishButtonAndEnterInTheCodeFieldEndsTheProgram) {
+  EnterCodeField();
+  QTest::keyClicks(code_, "1847-53-905");
+  EXPECT_TRUE(finish_->isEnabled());
+  EXPECT_TRUE(window_->isVisible());
+  QTest::keyClick(code_, Qt::Key_Return);
+  EXPECT_FALSE(window_->isVisible());
+}
+
+TEST_F(FinalScreenTest, LeavingTheCodeFieldKeepsTheButtonEnabledAndMovingTheFocusOntoItEndsTheProgram) {
+  EnterCodeField();
+  QTest::keyClicks(code_, "1847-53-905");
+  Find("StringGrid2")->setFocus(Qt::TabFocusReason);
+  EXPECT_TRUE(code_->text().isEmpty());
+  EXPECT_TRUE(finish_->isEnabled());
+  EXPECT_TRUE(window_->isVisible());
+  QTest::keyClick(Focus(), Qt::Key_Backtab);
+  EXPECT_FALSE(window_->isVisible());
+}
+
+TEST_F(FinalScreenTest, TypingTheCodeAgainWhileTheButtonIsEnabledEndsTheProgramAtOnce) {
+  EnterCodeField();
+  QTest::keyClicks(code_, "1847-53-905");
+  QTest::keyClick(code_, Qt::Key_Backspace);
+  EXPECT_TRUE(window_->isVisible());
+  QTest::keyClicks(code_, "5");
+  EXPECT_FALSE(window_->isVisible());
+}
+
+TEST_F(FinalScreenTest, TheFinishButtonEndsTheProgramWhenPressed) {
+  EnterCodeField();
+  QTest::keyClicks(code_, "1847-53-905");
+  Click("Button10");
+  EXPECT_FALSE(window_->isVisible());
+}
+
+TEST_F(WindowTest, AnOptionsQuestionOfSevenLinesShowsFiveAndCountsEveryCorrectCaption) {
+  WriteTest("a.xml", "Много вариантов",
+            {Options("Q", {"1", "2 - Правильный", "3", "4", "5", "6 - Правильный", "7 - Правильный"})});
+  Open();
+  Start(0);
+  for (const char* box : {"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4", "CheckBox5"}) {
+    EXPECT_TRUE(Find(box)->isVisible()) << box;
+  }
+  QTest::mouseClick(Find("CheckBox2"), Qt::LeftButton, {}, QPoint(8, 8));
+  Click("Button3");
+  EXPECT_EQ(Row(Find<QTableWidget>("StringGrid1"), 0), (QStringList{"1", "2", "2,6,7", "Верно"}));
+}
+
+TEST_F(WindowTest, ATypedQuestionWithoutAnswerLinesIsAskedAndMarkedWrong) {
+  WriteTest("a.xml", "Без ответа", {Question{QStringLiteral("Q"), {}, kTypedKindText}},
+            Settings{QStringLiteral("0"), QStringLiteral("0"), QString()});
+  TForm1& window = Open();
+  Start(0);
+  EXPECT_FALSE(Find<QTimer>("Timer1")->isActive());  // no time limit
+  Click("Button3");
+  EXPECT_EQ(window.TopScreen(), TForm1::Screen::Result);
+  EXPECT_EQ(Row(Find<QTableWidget>("StringGrid1"), 0), (QStringList{"1", "", "", "Неверно"}));
+}
+
+TEST_F(WindowTest, AQuestionOfUnknownKindLeavesTheAnswerAreaOfThePreviousQuestionAndIsMarkedWrong) {
+  WriteTest("a.xml", "Смешанный",
+            {Options("Q1", {"A - Правильный", "B"}), Question{QStringLiteral("Q2"), {"A - Правильный"}, "Иное"}});
+  Open();
+  Start(0);
+  QTest::mouseClick(Find("CheckBox1"), Qt::LeftButton, {}, QPoint(8, 8));
+  Click("Button3");
+  EXPECT_EQ(Find<QPlainTextEdit>("Memo1")->toPlainText(), QStringLiteral("Q2"));
+  EXPECT_TRUE(Find("ScrollBox1")->isVisible());
+  EXPECT_TRUE(Find<QCheckBox>("CheckBox1")->isChecked());
+  Click("Button3");
+  EXPECT_EQ(Row(Find<QTableWidget>("StringGrid1"), 1), (QStringList{"2", "", "", "Неверно"}));
+}
+
+}  // namespace
+}  // namespace quiz

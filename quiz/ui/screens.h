@@ -1,0 +1,94 @@
+#pragma once
+// The screens of the test program's window. Each builds its controls at
+// fixed positions, names them, and shows what it is given; the window
+// decides when a screen shows and what its buttons do.
+
+#include "quiz/run/question.h"
+#include "quiz/run/session.h"
+#include "quiz/run/test_run.h"
+
+#include <QFrame>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+class QTableWidget;
+
+namespace quiz {
+
+// Every screen covers the client area.
+inline constexpr int kClientWidth = 617;
+inline constexpr int kClientHeight = 377;
+
+// The title screen (Panel3).
+class TitleScreen : public QFrame {
+ public:
+  explicit TitleScreen(QWidget* parent);
+  QPushButton* Button8;  // "Продолжить"
+  QPushButton* BitBtn1;  // "Прервать тестирование"
+};
+
+// The list screen lies on the window's own surface, under the panels.
+struct ListScreen {
+  explicit ListScreen(QWidget* surface);
+  void ShowTitles(const QStringList& titles);
+  // The selected position, if a title is selected.
+  std::optional<int> Selected() const;
+
+  QListWidget* ListBox1;
+  QPushButton* Button1;  // "Начать тест"
+};
+
+// The question screen (Panel1).
+class QuestionScreen : public QFrame {
+ public:
+  explicit QuestionScreen(QWidget* parent);
+  // Shows the question with its answer area; an unrecognised kind leaves
+  // the answer area as it was.
+  void Present(const PresentedQuestion& question);
+  OptionTicks Ticks() const;
+  // The answer field's background: cream, or the system's window colour.
+  void SetAnswerBackground(const QColor& colour);
+
+  QLabel* Label7;  // question number
+  QLabel* Label8;  // time
+  QPlainTextEdit* Memo1;
+  QLineEdit* Edit5;
+  QScrollArea* ScrollBox1;
+  std::array<QCheckBox*, kShownOptions> CheckBoxes;
+  QPushButton* Button3;  // "Ответить"
+};
+
+// The result screen of a test (Panel2).
+class ResultScreen : public QFrame {
+ public:
+  explicit ResultScreen(QWidget* parent);
+  void ShowTable(const std::vector<QuestionRow>& rows);
+  void ShowResult(const ResultText& result);
+
+  QTableWidget* StringGrid1;
+  QLabel* Label10;
+  QPushButton* Button6;  // "Выбрать следующий тест"
+  QPushButton* Button9;  // "Выход из программы"
+};
+
+// The final screen with all tests taken (Panel6).
+class FinalScreen : public QFrame {
+ public:
+  explicit FinalScreen(QWidget* parent);
+  void ShowTable(const std::vector<FinalRow>& rows);
+
+  QTableWidget* StringGrid2;
+  QLineEdit* MaskEdit1;   // the teacher's code
+  QPushButton* Button10;  // "  Завершение работы  "
+};
+
+}  // namespace quiz

@@ -1,0 +1,30 @@
+#include "quiz/ui/startup.h"
+
+#include "quiz/ui/quiz_window.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace quiz {
+namespace {
+
+QPointer<TForm1>& Window() {
+  static QPointer<TForm1> window;
+  return window;
+}
+
+}  // namespace
+
+void StartKvartoTests() {
+  // The name only: a display name would be appended to the window's caption,
+  // which must stay exactly as it is.
+  QCoreApplication::setApplicationName(QStringLiteral("Kvarto_Tests"));
+  auto* window = new TForm1;
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->show();
+  Window() = window;
+}
+
+QWidget* KvartoTestsWindow() { return Window(); }
+
+}  // namespace quiz
