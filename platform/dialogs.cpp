@@ -22,6 +22,8 @@ ConfirmHook& Confirms() {
 void ShowError(QWidget* parent, const QString& message) {
   if (Errors()) return Errors()(parent, message);
   QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), message, QMessageBox::Ok, parent);
+  // Qt's Russian texts keep the Latin "OK".
+  box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
   box.exec();
 }
 

@@ -1,5 +1,8 @@
 // The main of test binaries that create windows: one QApplication for all
-// their tests, on the offscreen platform unless a display is asked for.
+// their tests, on the offscreen platform unless a display is asked for, with
+// Qt's own texts in Russian as in the programs.
+#include "platform/qt_texts.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -7,6 +10,7 @@
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  platform::InstallRussianQtTexts();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

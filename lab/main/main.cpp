@@ -1,5 +1,6 @@
 #include "lab/main/startup.h"
 #include "platform/display_choice.h"
+#include "platform/qt_texts.h"
 #include "platform/startup_probe.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 int main(int argc, char* argv[]) {
   platform::PreferTheXDisplay();
   QApplication app(argc, argv);
+  platform::InstallRussianQtTexts();
   lab::StartKvartoWXP();
   for (QWidget* window : QApplication::topLevelWidgets())
     if (window->objectName() == QLatin1String("Togin")) platform::WatchFirstPaint(window);

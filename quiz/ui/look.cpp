@@ -1,15 +1,10 @@
 #include "quiz/ui/look.h"
 
-#include <QAction>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
 #include <QPalette>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTableWidget>
 
 namespace quiz::look {
@@ -108,66 +103,6 @@ void ShowRows(QTableWidget* grid, const std::vector<QStringList>& rows) {
       grid->setItem(row, column, item);
     }
   }
-}
-
-QString RussianActionText(const QString& objectName) {
-  static const std::pair<const char*, const char16_t*> kTexts[] = {
-      {"edit-undo", u"&Отменить"},      {"edit-redo", u"&Повторить"},       {"edit-cut", u"&Вырезать"},
-      {"edit-copy", u"&Копировать"},    {"edit-paste", u"Вст&авить"},       {"edit-delete", u"&Удалить"},
-      {"select-all", u"Выделить &всё"}, {"link-copy", u"Копировать &ссылку"}};
-  for (const auto& [name, text] : kTexts) {
-    if (objectName == QLatin1String(name)) return QString::fromUtf16(text);
-  }
-  return {};
-}
-
-namespace {
-
-QString EnglishActionName(const QString& text) {
-  static const std::pair<const char*, const char*> kNames[] = {
-      {"undo", "edit-undo"},   {"redo", "edit-redo"},     {"cut", "edit-cut"},          {"copy", "edit-copy"},
-      {"paste", "edit-paste"}, {"delete", "edit-delete"}, {"select all", "select-all"}, {"copy link location", "link-copy"}};
-  const QString plain = text.section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')).trimmed().toLower();
-  for (const auto& [english, name] : kNames) {
-    if (plain == QLatin1String(english)) return QString::fromLatin1(name);
-  }
-  return {};
-}
-
-void ShowRussianMenu(QWidget* edit, QMenu* menu, const QPoint& at) {
-  for (QAction* action : menu->actions()) {
-    if (action->isSeparator()) continue;
-    QString text = RussianActionText(action->objectName());
-    // Some Qt versions leave the line edit's actions unnamed: known by
-    // their English text then.
-    if (text.isEmpty()) text = RussianActionText(EnglishActionName(action->text()));
-    // The shortcut after the tab stays; an action of no known name goes.
-    if (text.isEmpty()) {
-      menu->removeAction(action);
-      continue;
-    }
-    const qsizetype tab = action->text().indexOf(QLatin1Char('\t'));
-    action->setText(tab < 0 ? text : text + action->text().mid(tab));
-  }
-  menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->popup(edit->mapToGlobal(at));
-}
-
-}  // namespace
-
-void UseRussianMenus(QWidget* window) {
-  for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
-    edit->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(edit, &QWidget::customContextMenuRequested, edit,
-                     [edit](const QPoint& at) { ShowRussianMenu(edit, edit->createStandardContextMenu(), at); });
-  }
-  for (QPlainTextEdit* edit : window->findChildren<QPlainTextEdit*>()) {
-    edit->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(edit, &QWidget::customContextMenuRequested, edit, [edit](const QPoint& at) {
-      ShowRussianMenu(edit, edit->createStandardContextMenu(at), at);
-    });
-  }
-  for (QScrollBar* bar : window->findChildren<QScrollBar*>()) bar->setContextMenuPolicy(Qt::NoContextMenu);
 }
 
 }  // namespace quiz::look

@@ -47,11 +47,4 @@ QTableWidget* MakeGrid(QWidget* parent, const QString& name, const QStringList& 
 // Replaces the grid's rows; the headings stay.
 void ShowRows(QTableWidget* grid, const std::vector<QStringList>& rows);
 
-// Qt's own menus speak English: the edit fields of `window` get their
-// standard menu with Russian texts, and its scroll bars none.
-void UseRussianMenus(QWidget* window);
-// The Russian text of a standard edit menu action, by the action's object
-// name; empty for an action this does not know.
-QString RussianActionText(const QString& objectName);
-
 }  // namespace quiz::look

@@ -1,4 +1,5 @@
 #include "platform/display_choice.h"
+#include "platform/qt_texts.h"
 #include "platform/startup_probe.h"
 #include "quiz/ui/startup.h"
 
@@ -8,6 +9,7 @@
 int main(int argc, char** argv) {
   platform::PreferTheXDisplay();
   QApplication app(argc, argv);
+  platform::InstallRussianQtTexts();
   quiz::StartKvartoTests();
   platform::WatchFirstPaint(quiz::KvartoTestsWindow());
   return app.exec();

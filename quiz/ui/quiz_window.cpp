@@ -52,7 +52,6 @@ TForm1::TForm1(RandomBelow random)
 
   ConnectHandlers();
   SetTabOrder();
-  look::UseRussianMenus(this);
   FormCreate();
 }
 

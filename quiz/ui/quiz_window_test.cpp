@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -465,29 +466,46 @@ TEST_F(WindowTest, ControlsUnderTheScreenOnTopDoNothing) {
   EXPECT_EQ(Find<QTableWidget>("StringGrid2")->rowCount(), 1);
 }
 
+// The texts of the menu a right click on `target` opens, read and closed
+// from inside the menu's own loop where it runs one.
+QStringList TextsOfContextMenu(QWidget* target) {
+  QStringList texts;
+  QTimer watch;
+  watch.setInterval(10);
+  QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      for (QAction* action : menu->actions()) {
+        if (!action->isSeparator()) texts << action->text().section(QLatin1Char('\t'), 0, 0);
+      }
+      menu->close();
+      watch.stop();
+    }
+  });
+  watch.start();
+  const QPoint at(4, 4);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+  QApplication::sendEvent(target, &event);
+  static_cast<void>(QTest::qWaitFor([&] { return !texts.isEmpty(); }));
+  return texts;
+}
+
 // Qt's own menus would show English to the student.
-TEST_F(WindowTest, TheEditMenusAreRussianAndTheScrollBarsHaveNone) {
+TEST_F(WindowTest, TheEditAndScrollBarMenusAreRussian) {
   WriteTest("a.xml", "Тест", {Typed("Q", "1")});
   Open();
   Start(0);
-  for (const char* name : {"Edit5", "Memo1", "MaskEdit1"}) {
-    QWidget* edit = Find(name);
-    ASSERT_EQ(edit->contextMenuPolicy(), Qt::CustomContextMenu) << name;
-    emit edit->customContextMenuRequested(QPoint(4, 4));
-    QMenu* menu = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }))
-        << name;
-    QStringList texts;
-    for (QAction* action : menu->actions()) {
-      if (!action->isSeparator()) texts << action->text().section(QLatin1Char('\t'), 0, 0);
-    }
+  auto* memo = Find<QPlainTextEdit>("Memo1");
+  const std::pair<const char*, QWidget*> targets[] = {{"Edit5", Find("Edit5")},
+                                                      {"Memo1", memo->viewport()},
+                                                      {"MaskEdit1", Find("MaskEdit1")},
+                                                      {"Memo1's scroll bar", memo->verticalScrollBar()}};
+  for (const auto& [name, target] : targets) {
+    const QStringList texts = TextsOfContextMenu(target);
     EXPECT_GE(texts.size(), 2) << name;
     for (const QString& text : texts) {
       EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << name << ": " << text.toStdString();
     }
-    menu->close();
   }
-  for (QScrollBar* bar : window_->findChildren<QScrollBar*>()) EXPECT_EQ(bar->contextMenuPolicy(), Qt::NoContextMenu);
 }
 
 class FinalScreenTest : public WindowTest {
