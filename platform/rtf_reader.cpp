@@ -1,6 +1,6 @@
 #include "platform/rtf_reader.h"
 
-#include "platform/windows1251.h"
+#include "platform/text/windows1251.h"
 
 #include <QColor>
 #include <QFile>

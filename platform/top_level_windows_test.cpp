@@ -1,15 +1,14 @@
 // Runs on a display of its own (xvfb-run, QT_QPA_PLATFORM=xcb): windows of
 // other processes and other connections, as the lab program sees the test
-// program's window.
+// program's window. The other process is platform_test_window, which shows
+// the caption it is given.
 #include "platform/test_printers.h"
 #include "platform/top_level_windows.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -40,28 +39,21 @@ class OnX11 : public ::testing::Test {
   }
 };
 
-// --- The test program, a process of its own ----------------------------------
+// --- A window of another process -----------------------------------------------
 
-TEST_F(OnX11, TheTestProgramsWindowIsFoundWhileItRunsAndNotAfterItIsKilled) {
-  const QString program = QStringLiteral(KVARTO_TESTS_PROGRAM);
-  if (program.isEmpty()) GTEST_SKIP() << "KvartoTests is not part of this build";
+TEST_F(OnX11, AWindowOfAnotherProcessIsFoundWhileItRunsAndNotAfterItIsKilled) {
   ASSERT_FALSE(TopLevelWindowExists(kCaption)) << "a window with the caption is already open";
 
-  // An empty test folder: the program shows its window without a message box.
-  QTemporaryDir home;
-  ASSERT_TRUE(home.isValid());
-  ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("База тестов")));
-  QProcess tests;
-  tests.setWorkingDirectory(home.path());
-  tests.setProcessChannelMode(QProcess::ForwardedChannels);
-  tests.start(program, {});
-  ASSERT_TRUE(tests.waitForStarted()) << tests.errorString().toStdString();
+  QProcess other;
+  other.setProcessChannelMode(QProcess::ForwardedChannels);
+  other.start(QStringLiteral(KVARTO_TEST_WINDOW_PROGRAM), {kCaption});
+  ASSERT_TRUE(other.waitForStarted()) << other.errorString().toStdString();
 
   EXPECT_TRUE(QTest::qWaitFor([] { return TopLevelWindowExists(kCaption); }, 10000));
   for (const QString& caption : NearMisses()) EXPECT_FALSE(TopLevelWindowExists(caption)) << caption.toStdString();
 
-  tests.kill();
-  ASSERT_TRUE(tests.waitForFinished());
+  other.kill();
+  ASSERT_TRUE(other.waitForFinished());
   EXPECT_TRUE(QTest::qWaitFor([] { return !TopLevelWindowExists(kCaption); }, 10000));
 }
 

@@ -3,7 +3,7 @@
 #include "quiz/base/packet_detail.h"
 #include "quiz/base/packet_test_support.h"
 #include "quiz/base/packet_writer.h"
-#include "platform/windows1251.h"
+#include "platform/text/windows1251.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 // checked against the end of the buffer first.
 
 #include "quiz/base/packet_detail.h"
-#include "platform/windows1251.h"
+#include "platform/text/windows1251.h"
 
 #include <QDate>
 

@@ -1,7 +1,7 @@
 #include "quiz/base/packet_writer.h"
 
 #include "quiz/base/packet_detail.h"
-#include "platform/windows1251.h"
+#include "platform/text/windows1251.h"
 
 #include <QSet>
 

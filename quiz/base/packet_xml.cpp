@@ -3,7 +3,7 @@
 // declared, so this reader walks the markup itself and decodes the values.
 
 #include "quiz/base/packet_detail.h"
-#include "platform/windows1251.h"
+#include "platform/text/windows1251.h"
 
 #include <QByteArrayView>
 #include <QHash>

@@ -3,7 +3,7 @@
 #include "quiz/base/packet_test_support.h"
 #include "quiz/base/test_base.h"
 #include "quiz/base/testbase_tool.h"
-#include "platform/windows1251.h"
+#include "platform/text/windows1251.h"
 
 #include <QDir>
 #include <QFile>

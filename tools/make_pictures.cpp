@@ -1,11 +1,11 @@
 // Draws the lab program's two pictures, the welcome screen's background
 // (welcome.jpg, 1024 x 768) and the about picture (about.jpg, 339 x 435),
-// into the folder named on the command line:
+// into the folder named on the command line, from the source folder:
 //
-//   make_pictures lab/shell/pictures
+//   build/tools/make_pictures lab/shell/pictures
 //
-// The JPEG files are kept in the repository beside this program; run it again
-// only when the artwork changes. The welcome screen puts white and yellow
+// The JPEG files are kept in the repository in that folder, compiled into the
+// lab program from there; run this again only when the artwork changes. The welcome screen puts white and yellow
 // labels over its picture: the greeting and the title across the top third,
 // the registration fields in a column in the middle, the department's name
 // at the bottom. The drawing keeps those places calm and dark and puts the

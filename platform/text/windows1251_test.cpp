@@ -1,4 +1,4 @@
-#include "platform/windows1251.h"
+#include "platform/text/windows1251.h"
 
 #include <gtest/gtest.h>
 
