@@ -1,4 +1,4 @@
-# The kit folder: the two programs beside everything the source kit/ holds
+# The kit folder: the programs beside everything the source kit/ holds
 # (documents, pictures, "База тестов/"), assembled into ${CMAKE_BINARY_DIR}/kit
 # by the target `kit`, which is part of every build. Running the programs,
 # the benchmarks, the screenshots and the package all take this one folder.
@@ -60,8 +60,9 @@ endif()
 set(KVARTO_KIT_SOURCE "${PROJECT_SOURCE_DIR}/kit")
 set(KVARTO_KIT_DIR "${CMAKE_BINARY_DIR}/kit")
 
+# The two programs, and the teachers' tool for the tests' files.
 set(KVARTO_KIT_PROGRAMS "")
-foreach(program KvartoWXP KvartoTests)
+foreach(program KvartoWXP KvartoTests kvarto-testbase)
   if(TARGET ${program})
     list(APPEND KVARTO_KIT_PROGRAMS ${program})
   endif()

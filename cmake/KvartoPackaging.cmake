@@ -29,6 +29,30 @@ install(FILES "${packaging_dir}/kvarto-lab.desktop" "${packaging_dir}/kvarto-tes
 install(FILES "${packaging_dir}/kvarto-lab.svg" "${packaging_dir}/kvarto-tests.svg"
   DESTINATION usr/share/icons/hicolor/scalable/apps)
 
+# Teachers run kvarto-testbase from a terminal, in whatever folder their
+# sources are: on the PATH as a link to the kit's copy, with its manual page
+# (Russian, compressed as Debian keeps them).
+if(TARGET kvarto-testbase)
+  set(testbase_link "${CMAKE_BINARY_DIR}/packaging/kvarto-testbase")
+  file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/packaging")
+  file(CREATE_LINK "/${KVARTO_INSTALL_DIR}/kvarto-testbase" "${testbase_link}" SYMBOLIC)
+  install(FILES "${testbase_link}" DESTINATION usr/bin)
+  set(testbase_man "${CMAKE_BINARY_DIR}/packaging/kvarto-testbase.1.gz")
+  add_custom_command(OUTPUT "${testbase_man}"
+    COMMAND gzip -9 -n -c "${packaging_dir}/kvarto-testbase.1" > "${testbase_man}"
+    DEPENDS "${packaging_dir}/kvarto-testbase.1"
+    COMMENT "Compressing the manual page of kvarto-testbase")
+  add_custom_target(kvarto_manual ALL DEPENDS "${testbase_man}")
+  install(FILES "${testbase_man}" DESTINATION usr/share/man/man1)
+
+  # The manual renders without a warning, and its example source builds
+  # into a test that check passes.
+  add_test(NAME Package.TestbaseManualRendersAndItsExampleBuilds
+    COMMAND bash "${packaging_dir}/check_manual.sh"
+            "${packaging_dir}/kvarto-testbase.1" "$<TARGET_FILE:kvarto-testbase>")
+  set_tests_properties(Package.TestbaseManualRendersAndItsExampleBuilds PROPERTIES LABELS package)
+endif()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kvarto)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -39,7 +63,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
 set(CPACK_PACKAGE_DESCRIPTION
   "Laboratory exercise «Анализ и эмпирический синтез ЦФ 1 и 2 порядка»: the lab
 program KvartoWXP, the test program KvartoTests, their documents and the test
-base, installed together in /opt/kvarto.")
+base, installed together in /opt/kvarto, and kvarto-testbase, the teachers'
+tool that makes and checks the tests' files.")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -2,7 +2,8 @@
 # What a school's machine gets from the Debian package, checked without
 # installing it: the package is built from a configured build folder into a
 # scratch folder, unpacked, its layout compared with the source kit, its menu
-# entries validated, and both programs started from the unpacked kit folder.
+# entries validated, both programs started from the unpacked kit folder and
+# the teachers' tool run through its link on the PATH.
 #
 # Usage: check_package.sh CPACK BUILD_FOLDER SOURCE_KIT_FOLDER
 #        check_package.sh --desktop-only DESKTOP_FILE...
@@ -87,16 +88,19 @@ root=$work/root
 dpkg-deb -x "$deb" "$root"
 opt=$root/opt/kvarto
 
-# Nothing outside the kit folder, the menu and the icons.
+# Nothing outside the kit folder, the menu, the icons, and the teachers' tool
+# on the PATH with its manual page. A link is listed as "name -> target".
 while IFS= read -r path; do
   case $path in
     ./opt/kvarto/* | ./usr/share/applications/* | ./usr/share/icons/hicolor/*) ;;
+    "./usr/bin/kvarto-testbase -> /opt/kvarto/kvarto-testbase" | ./usr/share/man/man1/kvarto-testbase.1.gz) ;;
     ./ | ./opt/ | ./opt/kvarto/ | ./usr/ | ./usr/share/ | ./usr/share/applications/ | ./usr/share/icons/) ;;
+    ./usr/bin/ | ./usr/share/man/ | ./usr/share/man/man1/) ;;
     *) fail "unexpected path in the package: $path" ;;
   esac
 done < <(awk '{ $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); print }' "$work/contents")
 
-for program in KvartoWXP KvartoTests; do
+for program in KvartoWXP KvartoTests kvarto-testbase; do
   [ -f "$opt/$program" ] && [ -x "$opt/$program" ] || fail "opt/kvarto/$program missing or not executable"
 done
 
@@ -126,6 +130,30 @@ for document in prog14_1.rtf DF14_Zad.htm "МЕТОДИЧЕСКИЕ УКАЗАН
     echo "note: $document is not in the source kit yet"
   fi
 done
+
+# A teacher types kvarto-testbase in a terminal: the link on the PATH leads to
+# the kit's copy, which explains itself in Russian, has its manual page and
+# passes the tests the package ships.
+link=$root/usr/bin/kvarto-testbase
+if [ ! -L "$link" ] || [ "$(readlink "$link")" != /opt/kvarto/kvarto-testbase ]; then
+  fail "usr/bin/kvarto-testbase is not a link to /opt/kvarto/kvarto-testbase"
+fi
+if help=$(LC_ALL=C.UTF-8 "$root$(readlink "$link")" --help 2>&1) &&
+   grep -q '^Использование: kvarto-testbase' <<<"$help"; then
+  for command in build dump check; do
+    grep -q "^  $command " <<<"$help" || fail "kvarto-testbase --help does not explain $command"
+  done
+else
+  fail "kvarto-testbase --help failed or is not in Russian: $help"
+fi
+manual=$root/usr/share/man/man1/kvarto-testbase.1.gz
+if [ -f "$manual" ]; then
+  gzip -dc "$manual" | grep -q '^\.TH KVARTO-TESTBASE 1' || fail "usr/share/man/man1/kvarto-testbase.1.gz is no manual page"
+else
+  fail "usr/share/man/man1/kvarto-testbase.1.gz missing"
+fi
+"$opt/kvarto-testbase" check "$opt/База тестов" >"$work/check.log" 2>&1 ||
+  { cat "$work/check.log" >&2; fail "kvarto-testbase check refuses the shipped tests"; }
 
 check_desktop_file "$root/usr/share/applications/kvarto-lab.desktop" KvartoWXP "$root"
 check_desktop_file "$root/usr/share/applications/kvarto-tests.desktop" KvartoTests "$root"
