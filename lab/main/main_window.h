@@ -45,7 +45,9 @@ class TForm1 : public QWidget {
   void FormResize();
   void FormPaint();
   bool FormClose();  // true when the brigade confirmed the exit
+  // The hot keys: Esc, F3..F7 and the cross's cursor and paging keys.
   bool FormShortCut(int key);
+  // The four chart tabs shown, and the apply button off, or the reverse.
   void ShowChartTabs(bool shown);
   // A page of the page control came up: a chart page's first view counts.
   void Schetchik(QObject* sender);

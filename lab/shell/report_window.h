@@ -30,7 +30,9 @@ class TForm5 : public QDialog {
   // A fresh report, locked. Accepted means "end the work".
   TForm5(QWidget* owner, const WorkReport& report);
 
+  // Fills the tally from `report` and locks the window.
   void FormCreate(const WorkReport& report);
+  // The code field: the whole code opens the report.
   void Edit4Change();
   // Open (true) shows the tally and enables the buttons; locked shows only
   // the code field.

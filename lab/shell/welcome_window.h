@@ -21,9 +21,13 @@ class Togin : public QWidget {
   explicit Togin(LabSession& session);
 
   // Handlers.
+  // The brigade's size chosen: as many surname fields open for typing.
   void ComboBox1Select();
+  // Enables "Продолжить" exactly when the fields allow it.
   void CheckIt();
+  // "Продолжить": registers the brigade and lets it begin the work.
   void SpeedButton1Click();
+  // "Отмена": ends the program.
   void SpeedButton2Click();
   void FormHide();
   // Every hiding runs FormHide, shown on screen or not.
@@ -41,6 +45,7 @@ class Togin : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // Enter in a field continues when "Продолжить" could be pressed.
   void EditKeyPressEnter();
 
   LabSession& session_;
