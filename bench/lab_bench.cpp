@@ -12,8 +12,9 @@
 namespace {
 
 lab::TForm1& Window() {
+  static lab::LabSession session;
   static lab::TForm1* window = [] {
-    auto* w = new lab::TForm1(nullptr);
+    auto* w = new lab::TForm1(session);
     w->show();
     QApplication::processEvents();
     return w;
@@ -38,7 +39,7 @@ void BM_ApplyStep(benchmark::State& state) {
   for (auto _ : state) {
     MoveToTheOtherFilter(state, window, other);
     window.Button1Click();
-    benchmark::DoNotOptimize(window.ResponseBuffer[0]);
+    benchmark::ClobberMemory();
   }
 }
 BENCHMARK(BM_ApplyStep)->Unit(benchmark::kMicrosecond);

@@ -105,12 +105,12 @@ TEST_F(LabKit, ABrigadeWorksTestsAndEndsTheWork) {
   });
   Item("C1")->trigger();
 
-  EXPECT_EQ(main->Counters.ACombinations, 1);
-  EXPECT_EQ(main->Counters.BCombinations, 1);
-  EXPECT_EQ(main->Counters.AmplitudeViews, 1);
-  EXPECT_EQ(main->Counters.PhaseViews, 0);
-  EXPECT_EQ(main->Counters.ImpulseViews, 1);
-  EXPECT_EQ(main->Counters.StepViews, 0);
+  EXPECT_EQ(Counters().ACombinations, 1);
+  EXPECT_EQ(Counters().BCombinations, 1);
+  EXPECT_EQ(Counters().AmplitudeViews, 1);
+  EXPECT_EQ(Counters().PhaseViews, 0);
+  EXPECT_EQ(Counters().ImpulseViews, 1);
+  EXPECT_EQ(Counters().StepViews, 0);
   for (const char* name : {"N2", "N3", "N4", "C1"}) EXPECT_FALSE(Item(name)->isEnabled()) << name;
   for (const char* name : {"N10", "N7", "N9", "N6"}) EXPECT_TRUE(Item(name)->isEnabled()) << name;
   for (int i = 0; i < 5; ++i) EXPECT_FALSE(Pages()->TabVisible(i)) << i;

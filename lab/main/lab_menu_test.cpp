@@ -344,11 +344,11 @@ TEST_F(LabMenu, EndingTheWorkLeavesOnlyHelpAboutAndExit) {
   EXPECT_TRUE(Registration().BrigadeNames.isEmpty());
   EXPECT_EQ(Registration().GroupNumber, QStringLiteral("123"));
 
-  const WorkCounters before = main->Counters;
+  const WorkCounters before = Counters();
   for (int key = Qt::Key_F3; key <= Qt::Key_F7; ++key) Key(key);
-  EXPECT_EQ(main->Counters.AmplitudeViews, before.AmplitudeViews);
-  EXPECT_EQ(main->Counters.PhaseViews, before.PhaseViews);
-  EXPECT_EQ(main->Counters.AmplitudeViews, 1);
+  EXPECT_EQ(Counters().AmplitudeViews, before.AmplitudeViews);
+  EXPECT_EQ(Counters().PhaseViews, before.PhaseViews);
+  EXPECT_EQ(Counters().AmplitudeViews, 1);
   EXPECT_FALSE(Pages()->currentWidget()->isVisible());
   // The report can no longer be opened.
   Item("C1")->trigger();

@@ -3,7 +3,6 @@
 // the shell replaced, for tests that drive it through its windows.
 #include "lab/main/main_window.h"
 #include "lab/main/startup.h"
-#include "lab/shell/registration.h"
 #include "platform/desktop_shell.h"
 #include "platform/dialogs.h"
 #include "platform/masked_edit.h"
@@ -30,6 +29,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,7 +61,6 @@ inline void CloseNextModal() {
 class LabProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    Registration() = RegistrationInfo{};
     platform::SetWarningBeepSwitch([this] { ++beeps; });
     platform::SetConfirmHook([this](QWidget*, const QString& question) {
       questions.push_back(question);
@@ -76,7 +75,7 @@ class LabProgram : public ::testing::Test {
       lookedFor.push_back(caption);
       return testsRunning;
     });
-    StartKvartoWXP();
+    program = std::make_unique<KvartoWXP>();
     togin = TopLevel("Togin");
     main = static_cast<TForm1*>(TopLevel("TForm1"));
     ASSERT_NE(togin, nullptr);
@@ -89,8 +88,7 @@ class LabProgram : public ::testing::Test {
     platform::SetErrorHook({});
     platform::SetShellHook({});
     platform::SetTopLevelWindowFinder({});
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (QString(w->metaObject()->className()).startsWith(QLatin1String("lab::"))) w->hide();
+    program.reset();
   }
 
   void ChooseCount(int n) {
@@ -107,6 +105,10 @@ class LabProgram : public ::testing::Test {
     Find<QToolButton>(togin, "SpeedButton1")->click();
   }
 
+  LabSession& Session() { return program->Session(); }
+  const RegistrationInfo& Registration() { return Session().registration(); }
+  const WorkCounters& Counters() { return Session().counters(); }
+
   QString Text(const char* name) { return Find<QLineEdit>(main, name)->text(); }
   platform::MaskedEdit* Mask(const char* name) { return Find<platform::MaskedEdit>(main, name); }
   platform::PageControl* Pages() { return Find<platform::PageControl>(main, "PageControl1"); }
@@ -118,6 +120,7 @@ class LabProgram : public ::testing::Test {
   void Key(int key) { QTest::keyClick(Find<QPushButton>(main, "Button1"), Qt::Key(key)); }
   void Apply() { Find<QPushButton>(main, "Button1")->click(); }
 
+  std::unique_ptr<KvartoWXP> program;
   QWidget* togin = nullptr;
   TForm1* main = nullptr;
   int beeps = 0;

@@ -48,7 +48,7 @@ TEST_F(LabProgram, TheWorkbenchStartsWithTheCrossAtItsStartAndNoCharts) {
   EXPECT_EQ(Text("LabeledEdit6"), QStringLiteral(" 0.750 +/- j0.581"));
   EXPECT_EQ(Text("LabeledEdit8"), QStringLiteral("+/- 0.659    +/- 37.8 °"));
   EXPECT_TRUE(Find<QLabel>(main, "Label6")->isHidden());
-  EXPECT_EQ(main->Counters.ACombinations, 0);
+  EXPECT_EQ(Counters().ACombinations, 0);
 }
 
 // --- Registration --------------------------------------------------------
@@ -347,13 +347,13 @@ TEST_F(LabProgram, ApplyCopiesTheTextsComputesAndShowsTheCharts) {
   EXPECT_EQ(Text("LabeledEdit3"), QStringLiteral("1.000"));
   EXPECT_EQ(Text("LabeledEdit4"), QStringLiteral("0.000"));
   EXPECT_EQ(Text("LabeledEdit5"), QStringLiteral("0.000"));
-  EXPECT_EQ(main->Applied.a1, 1.5f);
-  EXPECT_EQ(main->Applied.a2, -0.9f);
-  EXPECT_EQ(main->Applied.b0, 1.0f);
+  EXPECT_EQ(Session().applied().a1, 1.5f);
+  EXPECT_EQ(Session().applied().a2, -0.9f);
+  EXPECT_EQ(Session().applied().b0, 1.0f);
   EXPECT_TRUE(ChartTabsVisible());
   EXPECT_FALSE(Find<QPushButton>(main, "Button1")->isEnabled());
-  EXPECT_EQ(main->Counters.ACombinations, 1);
-  EXPECT_EQ(main->Counters.BCombinations, 1);
+  EXPECT_EQ(Counters().ACombinations, 1);
+  EXPECT_EQ(Counters().BCombinations, 1);
   EXPECT_EQ(main->Charts().Series2()->count(), 361);
 }
 
@@ -363,8 +363,8 @@ TEST_F(LabProgram, TypingADigitHidesTheChartsAndASameTextMoveDoesNot) {
   Key(Qt::Key_Left);
   Key(Qt::Key_Right);
   Apply();
-  EXPECT_EQ(main->Counters.ACombinations, 1);  // back at the same point
-  EXPECT_EQ(main->Counters.BCombinations, 1);
+  EXPECT_EQ(Counters().ACombinations, 1);  // back at the same point
+  EXPECT_EQ(Counters().BCombinations, 1);
   auto* b1 = Mask("MaskEdit2");
   b1->setFocus();
   b1->setCursorPosition(2);
@@ -372,8 +372,8 @@ TEST_F(LabProgram, TypingADigitHidesTheChartsAndASameTextMoveDoesNot) {
   EXPECT_EQ(b1->EditText(), QStringLiteral("0.500"));
   EXPECT_FALSE(ChartTabsVisible());
   Apply();
-  EXPECT_EQ(main->Counters.ACombinations, 1);
-  EXPECT_EQ(main->Counters.BCombinations, 2);
+  EXPECT_EQ(Counters().ACombinations, 1);
+  EXPECT_EQ(Counters().BCombinations, 2);
 }
 
 TEST_F(LabProgram, TheSignKeysGiveAndTakeTheMinus) {
@@ -383,7 +383,7 @@ TEST_F(LabProgram, TheSignKeysGiveAndTakeTheMinus) {
   QTest::keyClick(b0, '-');
   EXPECT_EQ(b0->EditText(), QStringLiteral("-1.000"));
   Apply();
-  EXPECT_EQ(main->Applied.b0, -1.0f);
+  EXPECT_EQ(Session().applied().b0, -1.0f);
   QTest::keyClick(b0, '=');
   EXPECT_EQ(b0->EditText(), QStringLiteral("1.000"));
   EXPECT_FALSE(ChartTabsVisible());
@@ -394,7 +394,7 @@ TEST_F(LabProgram, ApplyLeavesTheDecimalSeparatorAsItFoundIt) {
   Register();
   Apply();
   EXPECT_EQ(platform::DecimalSeparator(), QLatin1Char(','));
-  EXPECT_EQ(main->Applied.a1, 1.5f);
+  EXPECT_EQ(Session().applied().a1, 1.5f);
   platform::SetDecimalSeparator(QLatin1Char('.'));
 }
 
@@ -409,7 +409,7 @@ TEST_F(LabProgram, ATextThatDoesNotConvertStopsTheApplyWithTheErrorBox) {
   Apply();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], QStringLiteral("'x' — недопустимое значение с плавающей точкой"));
-  EXPECT_EQ(main->Applied.a1, 1.48333f);  // its text converted before the failing one
+  EXPECT_EQ(Session().applied().a1, 1.48333f);  // its text converted before the failing one
   EXPECT_EQ(Text("LabeledEdit2"), QStringLiteral("x"));
   EXPECT_FALSE(ChartTabsVisible());
   EXPECT_TRUE(Find<QPushButton>(main, "Button1")->isEnabled());
@@ -436,7 +436,7 @@ TEST_F(LabProgram, ChartKeysDoNothingBeforeAnApply) {
   Register();
   Key(Qt::Key_F4);
   EXPECT_EQ(Pages()->currentIndex(), 0);
-  EXPECT_EQ(main->Counters.AmplitudeViews, 0);
+  EXPECT_EQ(Counters().AmplitudeViews, 0);
 }
 
 TEST_F(LabProgram, EachChartPageCountsItsFirstViewAfterAnApply) {
@@ -446,10 +446,10 @@ TEST_F(LabProgram, EachChartPageCountsItsFirstViewAfterAnApply) {
   EXPECT_EQ(Pages()->currentIndex(), 1);
   Key(Qt::Key_F5);
   Key(Qt::Key_F4);
-  EXPECT_EQ(main->Counters.AmplitudeViews, 1);
-  EXPECT_EQ(main->Counters.PhaseViews, 1);
+  EXPECT_EQ(Counters().AmplitudeViews, 1);
+  EXPECT_EQ(Counters().PhaseViews, 1);
   Pages()->setCurrentIndex(3);  // a click on the tab
-  EXPECT_EQ(main->Counters.ImpulseViews, 1);
+  EXPECT_EQ(Counters().ImpulseViews, 1);
   Key(Qt::Key_F3);
   EXPECT_EQ(Pages()->currentIndex(), 0);
 }
@@ -460,12 +460,12 @@ TEST_F(LabProgram, PagesPassedWhenTheChartsHideAreNotCounted) {
   Key(Qt::Key_F5);
   Key(Qt::Key_Up);  // a new a2 hides the charts while ФЧХ is on display
   EXPECT_EQ(Pages()->currentIndex(), 0);
-  EXPECT_EQ(main->Counters.PhaseViews, 1);
-  EXPECT_EQ(main->Counters.ImpulseViews, 0);
-  EXPECT_EQ(main->Counters.StepViews, 0);
+  EXPECT_EQ(Counters().PhaseViews, 1);
+  EXPECT_EQ(Counters().ImpulseViews, 0);
+  EXPECT_EQ(Counters().StepViews, 0);
   Apply();
   Key(Qt::Key_F5);
-  EXPECT_EQ(main->Counters.PhaseViews, 2);
+  EXPECT_EQ(Counters().PhaseViews, 2);
 }
 
 // --- Closing ---------------------------------------------------------------
@@ -480,7 +480,7 @@ TEST_F(LabProgram, EscAsksAndNoLeavesEverythingAsItWas) {
   EXPECT_TRUE(main->isVisible());
   EXPECT_TRUE(ChartTabsVisible());
   EXPECT_EQ(Text("LabeledEdit9"), QStringLiteral("1.50000"));
-  EXPECT_EQ(main->Counters.ACombinations, 1);
+  EXPECT_EQ(Counters().ACombinations, 1);
 }
 
 TEST_F(LabProgram, YesClosesTheWelcomeScreenAndSoTheProgram) {

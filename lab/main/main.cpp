@@ -10,7 +10,7 @@ int main(int argc, char* argv[]) {
   platform::PreferTheXDisplay();
   QApplication app(argc, argv);
   platform::InstallRussianQtTexts();
-  lab::StartKvartoWXP();
+  lab::KvartoWXP program;
   for (QWidget* window : QApplication::topLevelWidgets())
     if (window->objectName() == QLatin1String("Togin")) platform::WatchFirstPaint(window);
   return app.exec();

@@ -1,9 +1,7 @@
 #include "lab/main/main_window.h"
 
-#include "lab/model/rounding.h"
 #include "lab/shell/about_window.h"
 #include "lab/shell/help_window.h"
-#include "lab/shell/registration.h"
 #include "lab/shell/report_window.h"
 #include "lab/workbench/scheme_window.h"
 #include "platform/desktop_shell.h"
@@ -81,7 +79,7 @@ bool IsHotKey(int key) {
 
 }  // namespace
 
-TForm1::TForm1(std::function<void()> endProgram) : endProgram_(std::move(endProgram)) {
+TForm1::TForm1(LabSession& session) : Plane(session.cross()), session_(session) {
   setObjectName(QStringLiteral("TForm1"));
   setWindowTitle(QStringLiteral(
       "   Анализ и эмпирический синтез ЦФ 1 и 2 порядка | Обучающая и контролирующая программа KvartoWXP | "
@@ -237,7 +235,6 @@ void TForm1::FormCreate() {
   page_->MaskEdits[2]->SetEditText(QStringLiteral("0.000"));
   for (int i = 0; i < 5; ++i) summary_[i]->clear();
   ShowChartTabs(false);
-  Counters = WorkCounters{};
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
@@ -262,7 +259,7 @@ void TForm1::FormPaint() {
 void TForm1::closeEvent(QCloseEvent* event) {
   if (FormClose()) {
     event->accept();
-    if (endProgram_) endProgram_();
+    emit exitConfirmed();
   } else {
     event->ignore();
     FormPaint();
@@ -344,20 +341,12 @@ bool TForm1::FormShortCut(int key) {
 void TForm1::ShowChartTabs(bool shown) {
   for (int i = 1; i <= 4; ++i) PageControl1->SetTabVisible(i, shown);
   page_->Button1->setEnabled(!shown);
-  FirstViewPending.fill(shown);
 }
 
 void TForm1::Schetchik(QObject* sender) {
-  auto* page = qobject_cast<QWidget*>(sender);
-  if (page && PageControl1->indexOf(page) >= 0) {
-    CountView(Counters, FirstViewPending, sender->objectName());
-  } else if (qobject_cast<QPushButton*>(sender) && sender->objectName() == QLatin1String("Button1")) {
-    ApplyTexts texts;
-    for (int i = 0; i < 5; ++i) texts.applied[i] = summary_[i]->text();
-    texts.current = {page_->LabeledEdit9->text(), page_->LabeledEdit10->text(), page_->MaskEdits[0]->EditText(),
-                     page_->MaskEdits[1]->EditText(), page_->MaskEdits[2]->EditText()};
-    CountApply(Counters, texts);
-  }
+  const std::array<QWidget*, kChartPageCount> pages = charts_->Pages();
+  for (int i = 0; i < kChartPageCount; ++i)
+    if (sender == pages[i]) session_.ChartShown(static_cast<ChartPage>(i));
 }
 
 void TForm1::TabSheet3Show() {
@@ -381,7 +370,10 @@ void TForm1::TabSheet3Show() {
   }
 }
 
-void TForm1::MaskEdit1Change() { ShowChartTabs(false); }
+void TForm1::MaskEdit1Change() {
+  session_.EntriesChanged();
+  ShowChartTabs(false);
+}
 
 void TForm1::MaskEdit1KeyPress(platform::MaskedEdit* field, QChar key) {
   if (key == QLatin1Char('-')) field->SetNegative(true);
@@ -389,27 +381,17 @@ void TForm1::MaskEdit1KeyPress(platform::MaskedEdit* field, QChar key) {
 }
 
 void TForm1::Button1Click() {
-  Schetchik(page_->Button1);
-  std::optional<QString> failed;
-  {
-    const platform::DecimalSeparatorGuard point(QLatin1Char('.'));
-    summary_[0]->setText(page_->LabeledEdit9->text());
-    summary_[1]->setText(page_->LabeledEdit10->text());
-    for (int i = 0; i < 3; ++i) summary_[2 + i]->setText(page_->MaskEdits[i]->EditText());
-    float* targets[5] = {&Applied.a1, &Applied.a2, &Applied.b0, &Applied.b1, &Applied.b2};
-    for (int i = 0; i < 5 && !failed; ++i) {
-      const std::optional<long double> value = platform::TextToFloat(summary_[i]->text());
-      if (value) *targets[i] = f32(*value);
-      else failed = summary_[i]->text();
-    }
-    if (!failed) charts_->Fill(Applied, ResponseBuffer);
-  }
-  if (failed) {
-    // The step stops at the text that did not convert; what was converted
-    // before it stays stored, the charts keep their curves, the tabs stay hidden.
-    platform::ShowError(this, platform::NotAFloatMessage(*failed));
+  const ApplyOutcome outcome =
+      session_.Apply({page_->LabeledEdit9->text(), page_->LabeledEdit10->text(), page_->MaskEdits[0]->EditText(),
+                      page_->MaskEdits[1]->EditText(), page_->MaskEdits[2]->EditText()});
+  for (int i = 0; i < 5; ++i) summary_[i]->setText(session_.appliedTexts()[i]);
+  if (!outcome.applied) {
+    // What was converted before the failing text stays applied, the charts
+    // keep their curves, the tabs stay hidden.
+    platform::ShowError(this, platform::NotAFloatMessage(outcome.failedText));
     return;
   }
+  charts_->Fill(session_.applied(), responses_);
   ShowChartTabs(true);
 }
 
@@ -425,6 +407,11 @@ void TForm1::EnableWork(bool value) {
   GroupBox1->setVisible(value);
   GroupBox2->setVisible(value);
   GroupBox3->setVisible(value);
+}
+
+void TForm1::BeginWork() {
+  setEnabled(true);
+  N10Click();
 }
 
 void TForm1::N10Click() {
@@ -447,12 +434,12 @@ void TForm1::N2Click() {
 }
 
 void TForm1::C1Click() {
-  auto* report = new TForm5(this, Counters, Registration());
+  auto* report = new TForm5(this, session_.Report());
   if (report->exec() != QDialog::Accepted) return;
   // The end of the work: nothing of the workbench is left to use.
   EnableWork(false);
   for (int i = 1; i <= 4; ++i) PageControl1->SetTabVisible(i, false);
-  Registration().BrigadeNames.clear();
+  session_.EndWork();
 }
 
 void TForm1::N7Click() { platform::OpenDocument(QStringLiteral("МЕТОДИЧЕСКИЕ УКАЗАНИЯ.htm")); }

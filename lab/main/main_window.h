@@ -2,9 +2,8 @@
 // The main window: the filter workbench with its summary column, the page
 // control of the coefficient plane and the four charts, and the status bar.
 
-#include "lab/model/filter_model.h"
 #include "lab/model/responses.h"
-#include "lab/shell/work_counters.h"
+#include "lab/session/lab_session.h"
 #include "lab/workbench/chart_pages.h"
 #include "lab/workbench/coefficient_page.h"
 #include "lab/workbench/plane_editor.h"
@@ -12,7 +11,6 @@
 #include <QWidget>
 
 #include <array>
-#include <functional>
 #include <memory>
 
 class QAction;
@@ -35,48 +33,61 @@ class TForm1 : public QWidget {
   Q_OBJECT
 
  public:
-  // `endProgram` closes the program's main window (the welcome screen).
-  explicit TForm1(std::function<void()> endProgram);
+  // Shows and changes `session`, which outlives the window.
+  explicit TForm1(LabSession& session);
   ~TForm1() override;
 
-  // State the window owns for the workbench.
-  FilterCoefficients Applied;
+  // The plane editor's pixels; the cross's coefficients are the session's.
   PlaneEditor Plane;
-  lab::FirstViewPending FirstViewPending{};
-  lab::ResponseBuffer ResponseBuffer{};
-  WorkCounters Counters;
 
   // Handlers and plain methods.
   void FormCreate();
   void FormResize();
   void FormPaint();
   bool FormClose();  // true when the brigade confirmed the exit
+  // The hot keys: Esc, F3..F7 and the cross's cursor and paging keys.
   bool FormShortCut(int key);
+  // The four chart tabs shown, and the apply button off, or the reverse.
   void ShowChartTabs(bool shown);
+  // A page of the page control came up: a chart page's first view counts.
   void Schetchik(QObject* sender);
+  // Redraws the plane with the cross and shows its coefficients and poles.
   void TabSheet3Show();
+  // An entry changed: the charts hide until the next apply.
   void MaskEdit1Change();
+  // '-' makes the field's number negative, '+' or '=' positive.
   void MaskEdit1KeyPress(platform::MaskedEdit* field, QChar key);
+  // "Применить новые параметры и построить графики": hands the entries to
+  // the session and shows the outcome.
   void Button1Click();
+  // A left click requests the cross at the pointer.
   void PaintBox2MouseDown(Qt::MouseButton button, int x, int y);
+  // The coefficients under the pointer in the status bar's last panel.
   void PaintBox2MouseMove(int x, int y);
+  // Menu items and pages of the work, on or off.
   void EnableWork(bool value);
+  // The brigade has registered: the help comes first, then the work.
+  void BeginWork();
 
   // The menu's handlers.
-  void N10Click();
-  void N3Click();
-  void N4Click();
-  void N2Click();
-  void C1Click();
-  void N7Click();
-  void N9Click();
-  void N6Click();
+  void N10Click();  // "О работе с программой": the help window, then the plane redrawn
+  void N3Click();   // "Схема": a fresh structural scheme window
+  void N4Click();   // "Лабораторное задание": opens the assignment
+  void N2Click();   // "Тест": starts the test program beside this one
+  void C1Click();   // "Отчет": the report; when accepted, the work ends
+  void N7Click();   // "Справка HTML": opens the guide
+  void N9Click();   // "О программе...": fades the about window in
+  void N6Click();   // "Выход": closes this window unless the test program is up
 
   // The help and about windows live beside this one for the whole run.
   void SetAuxiliaryWindows(TForm8* help, TFormAbout* about);
 
   platform::PageControl* PageControl() const { return PageControl1; }
   ChartPages& Charts() { return *charts_; }
+
+ signals:
+  // The brigade confirmed the exit and the window has closed: the program ends.
+  void exitConfirmed();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -89,7 +100,8 @@ class TForm1 : public QWidget {
   // F10: the menu bar takes the keyboard, or gives it back.
   void ToggleMenuKeyboard();
 
-  std::function<void()> endProgram_;
+  LabSession& session_;
+  ResponseBuffer responses_{};  // the charts' scratch space
   TForm8* help_ = nullptr;
   TFormAbout* about_ = nullptr;
   QMenuBar* MainMenu1;

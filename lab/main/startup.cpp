@@ -8,37 +8,11 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QPointer>
 #include <QScreen>
 
 namespace lab {
-namespace {
 
-// The four windows that live for the whole run.
-struct Windows {
-  QPointer<Togin> togin;
-  QPointer<TForm1> main;
-  QPointer<TFormAbout> about;
-  QPointer<TForm8> help;
-
-  void Free() {
-    delete help;
-    delete about;
-    delete main;
-    delete togin;
-  }
-};
-
-Windows& Current() {
-  static Windows windows;
-  return windows;
-}
-
-}  // namespace
-
-void StartKvartoWXP() {
-  Windows& w = Current();
-  w.Free();
+KvartoWXP::KvartoWXP() {
   // The application title; the name, not the display name, so window
   // captions stay exactly as given.
   QCoreApplication::setApplicationName(QStringLiteral("KvartoWXP - Анализ и синтез ЦФ"));
@@ -46,28 +20,41 @@ void StartKvartoWXP() {
   font.setPixelSize(11);
   QApplication::setFont(font);
 
-  w.togin = new Togin(Togin::Hooks{
-      nullptr,
-      [] {
-        if (Current().help) Current().help->exec();
-      },
-      [] {
-        if (Current().main) Current().main->TabSheet3Show();
-      },
-  });
-  w.main = new TForm1([] {
-    if (Current().togin) Current().togin->close();
-  });
-  w.togin->SetMainWindow(w.main);
-  platform::CentreOnDesktop(*w.main);
-  w.main->show();
-  w.about = new TFormAbout(w.main);
-  w.help = new TForm8(w.main);
-  w.main->SetAuxiliaryWindows(w.help, w.about);
-  QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { Current().Free(); });
+  togin_ = new Togin(session_);
+  main_ = new TForm1(session_);
+  // The windows know nothing of one another; they are joined here.
+  QObject::connect(togin_, &Togin::mainWindowWanted, main_, &QWidget::show);
+  QObject::connect(togin_, &Togin::workBegins, main_, &TForm1::BeginWork);
+  QObject::connect(main_, &TForm1::exitConfirmed, togin_, &QWidget::close);
+  platform::CentreOnDesktop(*main_);
+  main_->show();
+  about_ = new TFormAbout(main_);
+  help_ = new TForm8(main_);
+  main_->SetAuxiliaryWindows(help_, about_);
+  quit_ = QObject::connect(qApp, &QCoreApplication::aboutToQuit, [this] { FreeWindows(); });
   // Covering the screen even where no window manager maximizes it.
-  if (QScreen* screen = QGuiApplication::primaryScreen()) w.togin->setGeometry(screen->geometry());
-  w.togin->showMaximized();
+  if (QScreen* screen = QGuiApplication::primaryScreen()) togin_->setGeometry(screen->geometry());
+  togin_->showMaximized();
+}
+
+KvartoWXP::~KvartoWXP() {
+  QObject::disconnect(quit_);
+  FreeWindows();
+}
+
+void KvartoWXP::FreeWindows() {
+  delete help_;
+  delete about_;
+  delete main_;
+  delete togin_;
+}
+
+void StartKvartoWXP() {
+  // Left to the end of the process when no next call comes: the windows go
+  // with the message loop, and none may outlive the application object.
+  static KvartoWXP* kept = nullptr;
+  delete kept;
+  kept = new KvartoWXP;
 }
 
 }  // namespace lab

@@ -1,12 +1,47 @@
 #pragma once
+// The lab program from start-up to exit.
+
+#include "lab/session/lab_session.h"
+
+#include <QMetaObject>
+#include <QPointer>
 
 namespace lab {
 
-// The lab program's start-up up to, not including, the message loop: the
-// application title, then the welcome screen, the main window, the about
-// window and the help window, in this order, in their states after creation;
-// the welcome screen is shown as the loop would show it. A second call
-// replaces the windows of the first.
+class TForm1;
+class TForm8;
+class TFormAbout;
+class Togin;
+
+// The lab program's one session and the four windows that live for the whole
+// run: the welcome screen, the main window, the about window and the help
+// window, each handed the session. The windows go when the message loop ends
+// or with this object, the session with this object.
+class KvartoWXP {
+ public:
+  // The start-up up to, not including, the message loop: the application
+  // title, then the four windows in this order, in their states after
+  // creation; the welcome screen is shown as the loop would show it.
+  KvartoWXP();
+  ~KvartoWXP();
+  KvartoWXP(const KvartoWXP&) = delete;
+  KvartoWXP& operator=(const KvartoWXP&) = delete;
+
+  LabSession& Session() { return session_; }
+
+ private:
+  void FreeWindows();
+
+  LabSession session_;
+  QPointer<Togin> togin_;
+  QPointer<TForm1> main_;
+  QPointer<TFormAbout> about_;
+  QPointer<TForm8> help_;
+  QMetaObject::Connection quit_;
+};
+
+// For drivers that only find the windows by their names: starts a program
+// kept until the next call, which replaces it.
 void StartKvartoWXP();
 
 }  // namespace lab

@@ -15,13 +15,16 @@ class TForm8 : public QDialog {
   // `mainWindow` is enabled again whenever the window closes.
   explicit TForm8(QWidget* mainWindow);
 
+  // Loads prog14_1.rtf, or says in two lines that it is missing.
   void FormCreate();
+  // "Закрыть".
   void SpeedButton1Click() { close(); }
 
  protected:
   void done(int result) override;
 
  private:
+  // Gives the main window back.
   void FormClose();
 
   QWidget* mainWindow_;

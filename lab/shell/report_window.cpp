@@ -3,7 +3,6 @@
 #include "platform/bevel.h"
 #include "platform/labeled_edit.h"
 
-#include <QDate>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -50,8 +49,7 @@ constexpr const char* kCounterCaptions[6] = {
 
 }  // namespace
 
-TForm5::TForm5(QWidget* owner, const WorkCounters& counters, const RegistrationInfo& registration)
-    : QDialog(owner) {
+TForm5::TForm5(QWidget* owner, const WorkReport& report) : QDialog(owner) {
   setObjectName(QStringLiteral("TForm5"));
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setFixedSize(560, 336);
@@ -110,19 +108,17 @@ TForm5::TForm5(QWidget* owner, const WorkCounters& counters, const RegistrationI
   Button2->setAutoDefault(false);
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
-  FormCreate(counters, registration);
+  FormCreate(report);
 }
 
-void TForm5::FormCreate(const WorkCounters& counters, const RegistrationInfo& registration) {
-  Edit1->setText(ShortDateText(QDate::currentDate()));
-  Edit2->setText(registration.StartTime);
-  Edit3->setText(LongTimeText());
-  LabeledEdit1->setText(registration.BrigadeNames);
-  LabeledEdit2->setText(registration.GroupNumber);
-  const int32_t values[6] = {counters.ACombinations, counters.BCombinations, counters.AmplitudeViews,
-                             counters.PhaseViews,    counters.ImpulseViews,  counters.StepViews};
-  for (int i = 0; i < 6; ++i) counters_[i]->setText(QString::number(values[i]));
-  LabeledEdit10->setText(QString::number(CompletionPercent(counters)));
+void TForm5::FormCreate(const WorkReport& report) {
+  Edit1->setText(report.date);
+  Edit2->setText(report.startTime);
+  Edit3->setText(report.endTime);
+  LabeledEdit1->setText(report.brigadeNames);
+  LabeledEdit2->setText(report.groupNumber);
+  for (int i = 0; i < 6; ++i) counters_[i]->setText(QString::number(report.counts[i]));
+  LabeledEdit10->setText(QString::number(report.percent));
   LabeledEdit9->setText(QStringLiteral(" см. в разделе \"Тест\""));
   ShowReport(false);
   Edit4->move(Bevel2->width() / 2 - Edit4->width() / 2, Edit4->y());

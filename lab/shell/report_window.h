@@ -2,8 +2,7 @@
 // The report: the brigade's tally behind an access code. From it the brigade
 // returns to the work or ends it.
 
-#include "lab/shell/registration.h"
-#include "lab/shell/work_counters.h"
+#include "lab/session/lab_session.h"
 
 #include <QDialog>
 
@@ -28,10 +27,12 @@ class TForm5 : public QDialog {
   Q_OBJECT
 
  public:
-  // A fresh report of this moment, locked. Accepted means "end the work".
-  TForm5(QWidget* owner, const WorkCounters& counters, const RegistrationInfo& registration);
+  // A fresh report, locked. Accepted means "end the work".
+  TForm5(QWidget* owner, const WorkReport& report);
 
-  void FormCreate(const WorkCounters& counters, const RegistrationInfo& registration);
+  // Fills the tally from `report` and locks the window.
+  void FormCreate(const WorkReport& report);
+  // The code field: the whole code opens the report.
   void Edit4Change();
   // Open (true) shows the tally and enables the buttons; locked shows only
   // the code field.

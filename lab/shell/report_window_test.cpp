@@ -25,7 +25,7 @@ class Report : public ::testing::Test {
     registration.StartTime = QStringLiteral("10:42:07");
     registration.Registered = true;
     counters = WorkCounters{3, 2, 5, 4, 2, 1};
-    report = std::make_unique<TForm5>(nullptr, counters, registration);
+    report = std::make_unique<TForm5>(nullptr, MakeWorkReport(registration, counters));
   }
 
   template <typename T = QWidget>
@@ -136,7 +136,7 @@ TEST_F(Report, TheTwoButtonsEndOrContinueTheWork) {
   TypeCode(QStringLiteral("9163"));
   Find<QPushButton>("Button1")->click();
   EXPECT_EQ(report->result(), QDialog::Accepted);
-  auto again = std::make_unique<TForm5>(nullptr, counters, registration);
+  auto again = std::make_unique<TForm5>(nullptr, MakeWorkReport(registration, counters));
   QTest::keyClicks(again->findChild<QLineEdit*>(QStringLiteral("Edit4")), QStringLiteral("9163"));
   again->findChild<QPushButton*>(QStringLiteral("Button2"))->click();
   EXPECT_EQ(again->result(), QDialog::Rejected);

@@ -1,7 +1,7 @@
 #include "lab/shell/welcome_window.h"
 
+#include "lab/session/lab_session.h"
 #include "lab/shell/pictures.h"
-#include "lab/shell/registration.h"
 #include "platform/labeled_edit.h"
 #include "platform/warning_beep.h"
 
@@ -49,7 +49,7 @@ void SetFieldEnabled(QLineEdit* edit, bool enabled) {
 
 }  // namespace
 
-Togin::Togin(Hooks hooks) : hooks_(std::move(hooks)) {
+Togin::Togin(LabSession& session) : session_(session) {
   setObjectName(QStringLiteral("Togin"));
   setWindowTitle(QStringLiteral("  Здравствуйте!"));
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -178,15 +178,9 @@ void Togin::EditKeyPressEnter() {
 
 void Togin::SpeedButton1Click() {
   platform::SwitchOffWarningBeep();
-  RegistrationInfo& info = Registration();
-  info.Registered = true;
-  info.BrigadeNames = Edit1->text() + QLatin1Char(' ') + Edit2->text() + QLatin1Char(' ') + Edit3->text();
-  info.GroupNumber = Edit4->text();
-  info.StartTime = LongTimeText();
-  if (hooks_.mainWindow) hooks_.mainWindow->setEnabled(true);
+  session_.Register({Edit1->text(), Edit2->text(), Edit3->text()}, Edit4->text());
   hide();
-  if (hooks_.showHelpModal) hooks_.showHelpModal();
-  if (hooks_.redrawPlane) hooks_.redrawPlane();
+  emit workBegins();
 }
 
 void Togin::SpeedButton2Click() { close(); }
@@ -197,7 +191,7 @@ void Togin::setVisible(bool visible) {
 }
 
 void Togin::FormHide() {
-  if (Registration().Registered && hooks_.mainWindow && !closing_) hooks_.mainWindow->show();
+  if (session_.registration().Registered && !closing_) emit mainWindowWanted();
 }
 
 void Togin::closeEvent(QCloseEvent* event) {

@@ -4,8 +4,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -13,36 +11,44 @@ class QToolButton;
 
 namespace lab {
 
+class LabSession;
+
 class Togin : public QWidget {
   Q_OBJECT
 
  public:
-  struct Hooks {
-    QWidget* mainWindow = nullptr;
-    std::function<void()> showHelpModal;  // shows the help window and waits
-    std::function<void()> redrawPlane;    // the plane editor's redraw
-  };
-  explicit Togin(Hooks hooks);
-  // The main window is created after the welcome screen.
-  void SetMainWindow(QWidget* mainWindow) { hooks_.mainWindow = mainWindow; }
+  // Registers the brigade in `session`, which outlives the window.
+  explicit Togin(LabSession& session);
 
   // Handlers.
+  // The brigade's size chosen: as many surname fields open for typing.
   void ComboBox1Select();
+  // Enables "Продолжить" exactly when the fields allow it.
   void CheckIt();
+  // "Продолжить": registers the brigade and lets it begin the work.
   void SpeedButton1Click();
+  // "Отмена": ends the program.
   void SpeedButton2Click();
   void FormHide();
   // Every hiding runs FormHide, shown on screen or not.
   void setVisible(bool visible) override;
+
+ signals:
+  // Hidden after the brigade registered, unless the program is ending: the
+  // main window is to be shown.
+  void mainWindowWanted();
+  // The brigade registered and the welcome screen is gone: the work begins.
+  void workBegins();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // Enter in a field continues when "Продолжить" could be pressed.
   void EditKeyPressEnter();
 
-  Hooks hooks_;
+  LabSession& session_;
   QWidget* Panel1;
   QComboBox* ComboBox1;
   QLineEdit* Edit1;

@@ -28,8 +28,8 @@ void PlaneEditor::Resize(int width, int height) {
     FirstResize = false;
   } else {
     // Double precision or wider, so a restored cross maps back exactly.
-    CrossX = RoundPixel(60.0L * CrossA1 + g.CentreX - g.QuarterX);
-    CrossY = RoundPixel(-60.0L * CrossA2 + g.CentreY - g.QuarterY + 60);
+    CrossX = RoundPixel(60.0L * cross_->a1 + g.CentreX - g.QuarterX);
+    CrossY = RoundPixel(-60.0L * cross_->a2 + g.CentreY - g.QuarterY + 60);
   }
   AcceptedX = CrossX;
   AcceptedY = CrossY;
@@ -66,11 +66,10 @@ PlaneReadout PlaneEditor::Redraw(platform::Canvas& figure, platform::Canvas& cro
     CrossY = AcceptedY;
     c = Map(CrossX, CrossY);
   }
-  CrossA1 = c.a1;
-  CrossA2 = c.a2;
+  *cross_ = c;
 
   PlaneReadout readout;
-  readout.stable = IsStable(CrossA1, CrossA2);
+  readout.stable = IsStable(c.a1, c.a2);
 
   // 5. The cross.
   cross.SetPenColor(Qt::blue);
@@ -79,11 +78,11 @@ PlaneReadout PlaneEditor::Redraw(platform::Canvas& figure, platform::Canvas& cro
   AcceptedX = CrossX;
   AcceptedY = CrossY;
 
-  readout.a1Text = FormatFixed(CrossA1, 5, 1);
-  readout.a2Text = FormatFixed(CrossA2, 5, 1);
+  readout.a1Text = FormatFixed(c.a1, 5, 1);
+  readout.a2Text = FormatFixed(c.a2, 5, 1);
 
   // 7, 8. Poles and their markers: only the dominant real pole is marked.
-  const PoleSet poles = ComputePoles(CrossA1, CrossA2);
+  const PoleSet poles = ComputePoles(c.a1, c.a2);
   const int x = RoundPixel(60.0L * poles.re) + Geometry.ZCentreX();
   int y1 = Geometry.OriginY(), y2 = Geometry.OriginY();
   if (poles.D < 0) {

@@ -40,8 +40,16 @@ QColor Fuchsia();
 
 class PlaneEditor {
  public:
-  // State the main window owns for the plane (all zero until the first resize).
-  float CrossA1 = 0, CrossA2 = 0;
+  // The cross's coefficients are kept in the editor itself, or in `cross`
+  // (the lab session's), which outlives it.
+  PlaneEditor() = default;
+  explicit PlaneEditor(CrossCoefficients& cross) : cross_(&cross) {}
+  PlaneEditor(const PlaneEditor&) = delete;
+  PlaneEditor& operator=(const PlaneEditor&) = delete;
+
+  const CrossCoefficients& Cross() const { return *cross_; }
+
+  // Pixel state of the plane (all zero until the first resize).
   int CrossX = 0, CrossY = 0;
   int AcceptedX = 0, AcceptedY = 0;
   PlaneGeometry Geometry;
@@ -64,6 +72,9 @@ class PlaneEditor {
 
  private:
   CrossCoefficients Map(int x, int y) const;
+
+  CrossCoefficients own_{0, 0};
+  CrossCoefficients* cross_ = &own_;
 };
 
 // The plus shape of the cross and markers: arms from −3 to +4, end points

@@ -1,4 +1,4 @@
-#include "lab/shell/work_counters.h"
+#include "lab/session/work_counters.h"
 
 namespace lab {
 
@@ -8,17 +8,13 @@ void CountApply(WorkCounters& counters, const ApplyTexts& t) {
     ++counters.BCombinations;
 }
 
-void CountView(WorkCounters& counters, FirstViewPending& pending, const QString& pageName) {
-  int32_t* views[4] = {&counters.AmplitudeViews, &counters.PhaseViews, &counters.ImpulseViews,
-                       &counters.StepViews};
-  for (int i = 0; i < 4; ++i) {
-    if (pageName != QStringLiteral("TabSheet%1").arg(i + 4)) continue;
-    if (pending[i]) {
-      ++*views[i];
-      pending[i] = false;
-    }
-    return;
-  }
+void CountView(WorkCounters& counters, FirstViewPending& pending, ChartPage page) {
+  int32_t* views[kChartPageCount] = {&counters.AmplitudeViews, &counters.PhaseViews, &counters.ImpulseViews,
+                                     &counters.StepViews};
+  const auto i = static_cast<size_t>(page);
+  if (i >= pending.size() || !pending[i]) return;
+  ++*views[i];
+  pending[i] = false;
 }
 
 int64_t CompletionPercent(const WorkCounters& c) {

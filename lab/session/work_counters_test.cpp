@@ -1,35 +1,9 @@
-#include "lab/shell/registration.h"
-#include "lab/shell/work_counters.h"
+#include "lab/session/work_counters.h"
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 namespace lab {
 namespace {
-
-struct ContinueCase {
-  const char *e1, *e2, *e3, *e4;
-  bool e2Enabled, e3Enabled, allowed;
-};
-
-class CanContinueTable : public ::testing::TestWithParam<ContinueCase> {};
-
-TEST_P(CanContinueTable, NeedsTheFirstSurnameEveryEnabledSurnameAndTheGroup) {
-  const ContinueCase& c = GetParam();
-  EXPECT_EQ(CanContinue({QString::fromUtf8(c.e1), QString::fromUtf8(c.e2), QString::fromUtf8(c.e3),
-                         QString::fromUtf8(c.e4), c.e2Enabled, c.e3Enabled}),
-            c.allowed);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, CanContinueTable,
-                         ::testing::Values(ContinueCase{"", "", "", "123", false, false, false},
-                                           ContinueCase{"Иванов", "", "", "123", false, false, true},
-                                           ContinueCase{"Иванов", "", "", "123", true, false, false},
-                                           ContinueCase{"Иванов", "Петров", "", "123", true, false, true},
-                                           ContinueCase{"Иванов", "Петров", "", "123", true, true, false},
-                                           ContinueCase{" ", " ", " ", " ", true, true, true},
-                                           ContinueCase{"Иванов", "", "", "", false, false, false}));
 
 ApplyTexts Texts(std::array<const char*, 5> applied, std::array<const char*, 5> current) {
   ApplyTexts t;
@@ -73,8 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CountView, CountsEachPageOncePerApply) {
   WorkCounters counters;
   FirstViewPending pending{true, true, true, true};
-  for (const char* page : {"TabSheet4", "TabSheet5", "TabSheet4", "TabSheet3", "TabSheet7", "Button1"})
-    CountView(counters, pending, QString::fromLatin1(page));
+  for (ChartPage page : {ChartPage::Amplitude, ChartPage::Phase, ChartPage::Amplitude, ChartPage::Step})
+    CountView(counters, pending, page);
   EXPECT_EQ(counters.AmplitudeViews, 1);
   EXPECT_EQ(counters.PhaseViews, 1);
   EXPECT_EQ(counters.ImpulseViews, 0);
@@ -85,7 +59,7 @@ TEST(CountView, CountsEachPageOncePerApply) {
 TEST(CountView, NothingIsCountedBeforeAnApply) {
   WorkCounters counters;
   FirstViewPending pending{};
-  CountView(counters, pending, QStringLiteral("TabSheet4"));
+  CountView(counters, pending, ChartPage::Amplitude);
   EXPECT_EQ(counters.AmplitudeViews, 0);
 }
 
@@ -111,38 +85,6 @@ INSTANTIATE_TEST_SUITE_P(
                       // Four full counters would wrap 32-bit arithmetic.
                       PercentCase{{0, 0, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
                                   int64_t{INT32_MAX} * 4 * 10 / 12}));
-
-// --- Dates and times in the report -----------------------------------------
-
-struct DateTimeCase {
-  const char* system;  // the system locale's name
-  const char* date;    // 12 December 2026
-  const char* time;    // 09:05:07
-};
-
-void PrintTo(const DateTimeCase& c, std::ostream* os) { *os << c.system; }
-
-class DateTimeTable : public ::testing::TestWithParam<DateTimeCase> {};
-
-TEST_P(DateTimeTable, AreWrittenTheRussianWayWhateverTheSystemSays) {
-  const DateTimeCase& c = GetParam();
-  const QLocale system(QString::fromLatin1(c.system));
-  EXPECT_EQ(ShortDateText(QDate(2026, 12, 12), system), QString::fromLatin1(c.date));
-  EXPECT_EQ(LongTimeText(QTime(9, 5, 7), system), QString::fromLatin1(c.time));
-}
-
-// A C or English system wrote "12 Dec 2026" and "9:05:07 AM" in a Russian window.
-INSTANTIATE_TEST_SUITE_P(Table, DateTimeTable,
-                         ::testing::Values(DateTimeCase{"C", "12.12.2026", "09:05:07"},
-                                           DateTimeCase{"en_US", "12.12.2026", "09:05:07"},
-                                           DateTimeCase{"de_DE", "12.12.2026", "09:05:07"},
-                                           DateTimeCase{"ru_RU", "12.12.2026", "09:05:07"}));
-
-TEST(DateTimeLocale, KeepsARussianSystemLocaleOfAnyCountry) {
-  const QLocale system(QLocale::Russian, QLocale::Ukraine);
-  EXPECT_EQ(DateTimeLocale(system), system);
-  EXPECT_EQ(DateTimeLocale(QLocale::c()), QLocale(QLocale::Russian, QLocale::Russia));
-}
 
 }  // namespace
 }  // namespace lab

@@ -1,5 +1,7 @@
 #pragma once
-// The brigade's registration, kept for the whole run and read by the report.
+// The brigade's registration as the session keeps it for the whole run, the
+// rule of the welcome screen's continue button, and the Russian dates and
+// times the report writes.
 
 #include <QDate>
 #include <QLocale>
@@ -14,9 +16,6 @@ struct RegistrationInfo {
   QString StartTime;  // long time format
   bool Registered = false;
 };
-
-// The program-wide record, filled by the welcome screen.
-RegistrationInfo& Registration();
 
 // The surname and group fields as the continue rule sees them.
 struct RegistrationFields {

@@ -18,12 +18,15 @@ struct WorkCounters {
   int32_t StepViews = 0;
 };
 
-// One flag per chart page (TabSheet4..TabSheet7): not viewed since the last apply.
-using FirstViewPending = std::array<bool, 4>;
+// The four chart pages, in the order of their tabs.
+enum class ChartPage { Amplitude, Phase, Impulse, Step };
+inline constexpr int kChartPageCount = 4;
 
-// The texts an apply compares: the summary fields of the last apply
-// (LabeledEdit1..5) against the current entries (LabeledEdit9, LabeledEdit10,
-// MaskEdit1..3 as shown).
+// One flag per chart page: not viewed since the last apply.
+using FirstViewPending = std::array<bool, kChartPageCount>;
+
+// The texts an apply compares: those of the last apply (the summary column)
+// against the current entries (a1, a2 from the plane, b0, b1, b2 as shown).
 struct ApplyTexts {
   std::array<QString, 5> applied;
   std::array<QString, 5> current;
@@ -31,9 +34,9 @@ struct ApplyTexts {
 
 // Counts at most one a- and one b-combination for an apply.
 void CountApply(WorkCounters& counters, const ApplyTexts& texts);
-// Counts the first view of the chart page named `pageName` since the last
-// apply; any other page, or a page already counted, changes nothing.
-void CountView(WorkCounters& counters, FirstViewPending& pending, const QString& pageName);
+// Counts the first view of `page` since the last apply; a page already
+// counted changes nothing.
+void CountView(WorkCounters& counters, FirstViewPending& pending, ChartPage page);
 
 // The share of the work done, in percent: ten per twelve chart views,
 // truncated. It has no upper bound; 150 views make 125.

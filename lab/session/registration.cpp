@@ -1,13 +1,8 @@
-#include "lab/shell/registration.h"
+#include "lab/session/registration.h"
 
 #include <QRegularExpression>
 
 namespace lab {
-
-RegistrationInfo& Registration() {
-  static RegistrationInfo info;
-  return info;
-}
 
 bool CanContinue(const RegistrationFields& f) {
   return !f.edit1.isEmpty() && (!f.edit2Enabled || !f.edit2.isEmpty()) &&
