@@ -19,10 +19,10 @@ class TestSessionTest : public testing::Test {
  protected:
   TestSessionTest()
       : session_(Catalogue({"a", "b", "c"}),
-                 [this](const CatalogueEntry& entry) -> RunSourceResult {
+                 [this](const CatalogueEntry& entry) -> platform::Outcome<RunSource> {
                    ++opened_;
-                   if (entry.file == QStringLiteral("broken")) return {std::nullopt, QStringLiteral("broken: bad")};
-                   return {SourceOf(NumberedRecords(2), 2, timeLimit_, 2), {}};
+                   if (entry.file == QStringLiteral("broken")) return platform::Failure(QStringLiteral("broken: bad"));
+                   return SourceOf(NumberedRecords(2), 2, timeLimit_, 2);
                  },
                  // Record 0 first, then record 1.
                  [this](int n) { return draws_++ % n; }) {}
@@ -60,9 +60,9 @@ TEST_F(TestSessionTest, StartsNothingWithoutAValidSelection) {
 
 TEST_F(TestSessionTest, ATestThatCannotBeOpenedIsRefusedWithItsReasonAndLeavesTheList) {
   TestSession session(Catalogue({"x", "broken", "y"}),
-                      [](const CatalogueEntry& entry) -> RunSourceResult {
-                        if (entry.file == QStringLiteral("broken")) return {std::nullopt, QStringLiteral("broken: bad")};
-                        return {SourceOf({}, 1), {}};
+                      [](const CatalogueEntry& entry) -> platform::Outcome<RunSource> {
+                        if (entry.file == QStringLiteral("broken")) return platform::Failure(QStringLiteral("broken: bad"));
+                        return SourceOf({}, 1);
                       },
                       ClockSeededBelow);
   const TestSession::Start refused = session.StartRun(1);
@@ -83,9 +83,9 @@ TEST_F(TestSessionTest, ATestThatCannotBeOpenedIsRefusedWithItsReasonAndLeavesTh
 TEST_F(TestSessionTest, GoingOnIsOfferedOnlyWhileAnotherTestCanStart) {
   std::map<QString, bool> runnable{{"a", true}, {"b", false}, {"c", true}};
   TestSession session(Catalogue({"a", "b", "c"}),
-                      [&](const CatalogueEntry& entry) -> RunSourceResult {
-                        if (!runnable[entry.file]) return {std::nullopt, entry.file + QStringLiteral(": нельзя")};
-                        return {SourceOf(NumberedRecords(1), 1), {}};
+                      [&](const CatalogueEntry& entry) -> platform::Outcome<RunSource> {
+                        if (!runnable[entry.file]) return platform::Failure(entry.file + QStringLiteral(": нельзя"));
+                        return SourceOf(NumberedRecords(1), 1);
                       },
                       [](int) { return 0; });
   ASSERT_TRUE(session.StartRun(0).started);
@@ -101,9 +101,9 @@ TEST_F(TestSessionTest, GoingOnIsOfferedOnlyWhileAnotherTestCanStart) {
   EXPECT_EQ(session.FinalTable()[0].title, QStringLiteral("Тест a"));
 
   TestSession last(Catalogue({"a", "b"}),
-                   [&](const CatalogueEntry& entry) -> RunSourceResult {
-                     if (entry.file == QStringLiteral("b")) return {std::nullopt, QStringLiteral("b: нельзя")};
-                     return {SourceOf(NumberedRecords(1), 1), {}};
+                   [&](const CatalogueEntry& entry) -> platform::Outcome<RunSource> {
+                     if (entry.file == QStringLiteral("b")) return platform::Failure(QStringLiteral("b: нельзя"));
+                     return SourceOf(NumberedRecords(1), 1);
                    },
                    [](int) { return 0; });
   ASSERT_TRUE(last.StartRun(0).started);
@@ -164,7 +164,7 @@ TEST_F(TestSessionTest, TheFinalTableListsEveryTestTakenInOrderAndTheLastTestLea
 
 TEST_F(TestSessionTest, ATimeOutEndsTheRunAsItsLastAnswerWould) {
   TestSession session(Catalogue({"only"}),
-                      [](const CatalogueEntry&) -> RunSourceResult { return {SourceOf(NumberedRecords(3), 3, 1, 0), {}}; },
+                      [](const CatalogueEntry&) -> platform::Outcome<RunSource> { return SourceOf(NumberedRecords(3), 3, 1, 0); },
                       ClockSeededBelow);
   ASSERT_TRUE(session.StartRun(0).started);
   int ticks = 1;
