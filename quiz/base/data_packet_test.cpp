@@ -1,9 +1,10 @@
 #include "quiz/base/data_packet.h"
 
-#include "quiz/base/packet_detail.h"
-#include "quiz/base/packet_test_support.h"
-#include "quiz/base/packet_writer.h"
+#include "platform/test_printers.h"
 #include "platform/windows1251.h"
+#include "quiz/base/packet_detail.h"
+#include "quiz/base/packet_writer.h"
+#include "quiz/test_support/packets.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,8 @@
 
 namespace quiz {
 namespace {
+
+using namespace test_support;
 
 using Records = std::vector<PacketRecord>;
 
@@ -259,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
 
 TEST(XmlPacketError, NamesACutNameBriefly) {
-  const platform::Outcome<DataPacket> result = ReadDataPacket("<" + QByteArray(100000, 'x') + "/>", QStringLiteral("a.xml"));
+  const auto result = ReadDataPacket("<" + QByteArray(100000, 'x') + "/>", QStringLiteral("a.xml"));
   EXPECT_LT(result.error().size(), 200) << result.error().toStdString();
 }
 
@@ -375,7 +378,7 @@ TEST(BinaryPacket, RefusesATableBeyondATestFromItsHeader) {
     B builder;
     for (int f = 0; f < c.columns; ++f) builder.Field("F", 0x00490001);
     // No row is stored: the refusal comes before the rows are read.
-    const platform::Outcome<DataPacket> result = ReadDataPacket(builder.DeclaredRows(c.rows).Build(), QStringLiteral("big.cds"));
+    const auto result = ReadDataPacket(builder.DeclaredRows(c.rows).Build(), QStringLiteral("big.cds"));
     EXPECT_FALSE(result.ok());
     EXPECT_TRUE(result.error().contains(QStringLiteral("таблица слишком велика для теста: полей %1, записей %2")
                                           .arg(c.columns)
@@ -405,9 +408,10 @@ TEST(BinaryPacket, ReadsATableAtTheCapKeepingOnlyItsValues) {
 }
 
 TEST(BinaryPacket, RefusesAFixedFieldOfNoBytes) {
-  const platform::Outcome<DataPacket> result = ReadDataPacket(B().Field("Z", 0x00010000).Row(0, {0}, {}).Build(), QStringLiteral("z.cds"));
+  const auto result = ReadDataPacket(B().Field("Z", 0x00010000).Row(0, {0}, {}).Build(), QStringLiteral("z.cds"));
   EXPECT_FALSE(result.ok());
-  EXPECT_TRUE(result.error().contains(QStringLiteral("поле «Z»: неверный размер значения"))) << result.error().toStdString();
+  EXPECT_TRUE(result.error().contains(QStringLiteral("поле «Z»: неверный размер значения")))
+      << result.error().toStdString();
 }
 
 TEST(BinaryPacket, DecodesUtf8TextWhenTheWholePacketIsUtf8) {

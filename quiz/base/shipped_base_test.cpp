@@ -1,9 +1,10 @@
 // The tests that ship with the kit: every packet is what its source says, and
 // the test program reads every one of them without a fault.
-#include "quiz/base/packet_test_support.h"
+#include "platform/test_printers.h"
+#include "platform/windows1251.h"
 #include "quiz/base/test_base.h"
 #include "quiz/base/testbase_tool.h"
-#include "platform/windows1251.h"
+#include "quiz/test_support/packets.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,8 @@
 
 namespace quiz {
 namespace {
+
+using namespace test_support;
 
 const QString kSources = QStringLiteral(KVARTO_SHIPPED_SOURCES);
 const QString kBase = QString::fromUtf8(KVARTO_KIT_BASE);

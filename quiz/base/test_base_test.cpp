@@ -1,9 +1,9 @@
 #include "quiz/base/test_base.h"
 
-#include "quiz/base/packet_test_support.h"
-#include "quiz/base/packet_writer.h"
-
+#include "platform/test_printers.h"
 #include "quiz/base/packet_detail.h"
+#include "quiz/base/packet_writer.h"
+#include "quiz/test_support/packets.h"
 
 #include <QDir>
 #include <QLocale>
@@ -16,6 +16,8 @@
 
 namespace quiz {
 namespace {
+
+using namespace test_support;
 
 // ------------------------------------------------------------ answer lines
 

@@ -1,6 +1,8 @@
 #include "quiz/base/testbase_tool.h"
 
-#include "quiz/base/packet_test_support.h"
+#include "platform/test_printers.h"
+#include "quiz/base/packet_writer.h"
+#include "quiz/test_support/packets.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -13,6 +15,8 @@
 
 namespace quiz {
 namespace {
+
+using namespace test_support;
 
 using Records = std::vector<PacketRecord>;
 

@@ -1,6 +1,7 @@
 #include "quiz/run/session.h"
 
-#include "quiz/run/run_test_support.h"
+#include "platform/test_printers.h"
+#include "quiz/test_support/runs.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 namespace quiz {
 namespace {
 
-using namespace testing_support;
+using namespace test_support;
 
 const OptionTicks kNoTicks{};
 
@@ -61,7 +62,8 @@ TEST_F(TestSessionTest, StartsNothingWithoutAValidSelection) {
 TEST_F(TestSessionTest, ATestThatCannotBeOpenedIsRefusedWithItsReasonAndLeavesTheList) {
   TestSession session(Catalogue({"x", "broken", "y"}),
                       [](const CatalogueEntry& entry) -> platform::Outcome<RunSource> {
-                        if (entry.file == QStringLiteral("broken")) return platform::Failure(QStringLiteral("broken: bad"));
+                        if (entry.file == QStringLiteral("broken"))
+                          return platform::Failure(QStringLiteral("broken: bad"));
                         return SourceOf({}, 1);
                       },
                       ClockSeededBelow);
@@ -164,7 +166,9 @@ TEST_F(TestSessionTest, TheFinalTableListsEveryTestTakenInOrderAndTheLastTestLea
 
 TEST_F(TestSessionTest, ATimeOutEndsTheRunAsItsLastAnswerWould) {
   TestSession session(Catalogue({"only"}),
-                      [](const CatalogueEntry&) -> platform::Outcome<RunSource> { return SourceOf(NumberedRecords(3), 3, 1, 0); },
+                      [](const CatalogueEntry&) -> platform::Outcome<RunSource> {
+                        return SourceOf(NumberedRecords(3), 3, 1, 0);
+                      },
                       ClockSeededBelow);
   ASSERT_TRUE(session.StartRun(0).started);
   int ticks = 1;
