@@ -90,9 +90,9 @@ void BM_OpenTestAndReadQuestion(benchmark::State& state) {
       QStringLiteral("Тест номер 500")};
   int k = 0;
   for (auto _ : state) {
-    quiz::OpenResult open = quiz::OpenTestFile(entry);
-    if (!open.test) state.SkipWithError("the test did not open");
-    else benchmark::DoNotOptimize(open.test->Record(k++ % kQuestions));
+    const platform::Outcome<quiz::OpenTest> open = quiz::OpenTestFile(entry);
+    if (!open) state.SkipWithError("the test did not open");
+    else benchmark::DoNotOptimize(open->Record(k++ % kQuestions));
   }
 }
 BENCHMARK(BM_OpenTestAndReadQuestion)
@@ -215,8 +215,8 @@ void BM_WorstCase(benchmark::State& state) {
   state.SetLabel(c.name);
   const QByteArray bytes = c.make();
   for (auto _ : state) {
-    const quiz::PacketResult result = quiz::ReadDataPacket(bytes, QStringLiteral("worst"));
-    if (result.packet.has_value() != c.read) state.SkipWithError(result.error.toStdString().c_str());
+    const platform::Outcome<quiz::DataPacket> result = quiz::ReadDataPacket(bytes, QStringLiteral("worst"));
+    if (result.ok() != c.read) state.SkipWithError(result.error().toStdString().c_str());
     benchmark::DoNotOptimize(result);
   }
   state.SetBytesProcessed(state.iterations() * bytes.size());

@@ -66,9 +66,9 @@ class TestFolder {
 void BM_OpenTestAndPresentQuestion(benchmark::State& state) {
   const TestFolder folder;
   for (auto _ : state) {
-    quiz::RunSourceResult opened = quiz::OpenRunSource(folder.entry());
-    if (!opened.source) std::abort();
-    const quiz::TestRun run(0, std::move(*opened.source), quiz::ClockSeededBelow);
+    platform::Outcome<quiz::RunSource> opened = quiz::OpenRunSource(folder.entry());
+    if (!opened) std::abort();
+    const quiz::TestRun run(0, std::move(opened).value(), quiz::ClockSeededBelow);
     benchmark::DoNotOptimize(run.presented().CorrectAnswerText.size());
   }
 }
@@ -77,13 +77,13 @@ BENCHMARK(BM_OpenTestAndPresentQuestion)->Unit(benchmark::kMicrosecond);
 // One answer: marking, the draw of a fresh record and its presentation.
 void BM_AnswerAndPresentNextQuestion(benchmark::State& state) {
   const TestFolder folder;
-  quiz::RunSourceResult opened = quiz::OpenRunSource(folder.entry());
-  if (!opened.source) std::abort();
+  const platform::Outcome<quiz::RunSource> opened = quiz::OpenRunSource(folder.entry());
+  if (!opened) std::abort();
   std::unique_ptr<quiz::TestRun> run;
   for (auto _ : state) {
     if (!run || run->ended()) {
       state.PauseTiming();
-      run = std::make_unique<quiz::TestRun>(0, *opened.source, quiz::ClockSeededBelow);
+      run = std::make_unique<quiz::TestRun>(0, *opened, quiz::ClockSeededBelow);
       state.ResumeTiming();
     }
     run->Answer(QStringLiteral(" 1,0 "), {});

@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QUrl>
 
+#include <utility>
+
 namespace platform {
 namespace {
 
@@ -49,6 +51,6 @@ bool OpenDocument(const QString& file) {
   return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-void SetShellHook(ShellHook hook) { Hook() = std::move(hook); }
+ShellHook SetShellHook(ShellHook hook) { return std::exchange(Hook(), std::move(hook)); }
 
 }  // namespace platform

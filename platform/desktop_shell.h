@@ -21,9 +21,10 @@ bool StartProgram(const QString& file);
 bool OpenDocument(const QString& file);
 
 // Receives the verb and the resolved absolute path instead of the real shell,
-// and answers for it. An empty hook restores the real shell.
+// and answers for it. An empty hook restores the real shell. Returns the hook
+// it replaced.
 using ShellHook = std::function<bool(ShellVerb verb, const QString& path)>;
-void SetShellHook(ShellHook hook);
+ShellHook SetShellHook(ShellHook hook);
 
 // The absolute path StartProgram would start for the name, ".exe" handled.
 QString ResolveProgram(const QString& file);

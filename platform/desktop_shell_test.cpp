@@ -1,5 +1,6 @@
 #include "platform/desktop_shell.h"
-#include "platform/test_printers.h"
+#include "platform/test_hooks.h"
+#include "platform/text/test_printers.h"
 #include "platform/top_level_windows.h"
 
 #include <gtest/gtest.h>
@@ -27,10 +28,7 @@ class InTempFolder : public ::testing::Test {
     previous_ = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(folder_.path()));
   }
-  void TearDown() override {
-    SetShellHook({});
-    QDir::setCurrent(previous_);
-  }
+  void TearDown() override { QDir::setCurrent(previous_); }
 
   QString Path(const QString& name) const { return QDir(folder_.path()).absoluteFilePath(name); }
 
@@ -93,7 +91,7 @@ class ShellHookCalls : public InTempFolder, public ::testing::WithParamInterface
 TEST_P(ShellHookCalls, ReceiveTheVerbAndTheAbsolutePathAndAnswerForTheShell) {
   const HookCase& c = GetParam();
   std::vector<ShellCall> calls;
-  SetShellHook([&calls](ShellVerb verb, const QString& path) {
+  ScopedShellHook shell([&calls](ShellVerb verb, const QString& path) {
     calls.emplace_back(verb, path);
     return false;
   });
@@ -112,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HookCase{ShellVerb::OpenDocument, "МЕТОДИЧЕСКИЕ УКАЗАНИЯ.htm", "МЕТОДИЧЕСКИЕ УКАЗАНИЯ.htm"}));
 
 TEST_F(InTempFolder, AHookThatSaysYesIsBelieved) {
-  SetShellHook([](ShellVerb, const QString&) { return true; });
+  ScopedShellHook shell([](ShellVerb, const QString&) { return true; });
   EXPECT_TRUE(StartProgram(QStringLiteral("missing.exe")));
   EXPECT_TRUE(OpenDocument(QStringLiteral("missing.htm")));
 }

@@ -4,6 +4,8 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 
+#include <utility>
+
 namespace platform {
 namespace {
 
@@ -37,7 +39,7 @@ bool Confirm(QWidget* parent, const QString& question) {
   return box.exec() == QMessageBox::Yes;
 }
 
-void SetErrorHook(ErrorHook hook) { Errors() = std::move(hook); }
-void SetConfirmHook(ConfirmHook hook) { Confirms() = std::move(hook); }
+ErrorHook SetErrorHook(ErrorHook hook) { return std::exchange(Errors(), std::move(hook)); }
+ConfirmHook SetConfirmHook(ConfirmHook hook) { return std::exchange(Confirms(), std::move(hook)); }
 
 }  // namespace platform

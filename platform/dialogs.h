@@ -17,8 +17,9 @@ bool Confirm(QWidget* parent, const QString& question);
 
 using ErrorHook = std::function<void(QWidget*, const QString&)>;
 using ConfirmHook = std::function<bool(QWidget*, const QString&)>;
-// Replace the boxes (tests); an empty hook restores the real ones.
-void SetErrorHook(ErrorHook hook);
-void SetConfirmHook(ConfirmHook hook);
+// Replace the boxes (tests); an empty hook restores the real ones. Each
+// returns the hook it replaced (platform/test_hooks.h puts it back).
+ErrorHook SetErrorHook(ErrorHook hook);
+ConfirmHook SetConfirmHook(ConfirmHook hook);
 
 }  // namespace platform

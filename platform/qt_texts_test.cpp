@@ -1,7 +1,7 @@
 #include "platform/qt_texts.h"
 
 #include "platform/dialogs.h"
-#include "platform/test_printers.h"
+#include "platform/text/test_printers.h"
 
 #include <gtest/gtest.h>
 

@@ -901,35 +901,26 @@ class Converter {
 
 }  // namespace
 
-bool ReadRtf(const QByteArray& bytes, QTextDocument& document, QString* error) {
+Outcome<> ReadRtf(const QByteArray& bytes, QTextDocument& document) {
   document.clear();
-  auto fail = [error](const QString& reason) {
-    if (error) *error = reason;
-    return false;
-  };
-  if (bytes.isEmpty()) return fail(QStringLiteral("файл пуст"));
+  if (bytes.isEmpty()) return Failure(QStringLiteral("файл пуст"));
   qsizetype start = 0;
   while (start < bytes.size() && QChar::isSpace(static_cast<unsigned char>(bytes[start]))) ++start;
-  if (!QByteArrayView(bytes).sliced(start).startsWith("{\\rtf")) {
-    return fail(QStringLiteral("это не документ в формате RTF"));
-  }
+  if (!QByteArrayView(bytes).sliced(start).startsWith("{\\rtf"))
+    return Failure(QStringLiteral("это не документ в формате RTF"));
   // Loading is not an edit the reader could undo.
   const bool undo = document.isUndoRedoEnabled();
   document.setUndoRedoEnabled(false);
   Converter(bytes, document).Run(static_cast<size_t>(start));
   document.setUndoRedoEnabled(undo);
-  if (error) error->clear();
-  return true;
+  return {};
 }
 
-bool LoadRtfFile(const QString& path, QTextDocument& document, QString* message) {
+Outcome<> LoadRtfFile(const QString& path, QTextDocument& document) {
   const QFileInfo info(path);
   auto fail = [&](const QString& reason) {
     document.clear();
-    if (message) {
-      *message = QStringLiteral(" >> Файл %1 не удалось прочитать: %2 ").arg(info.fileName(), reason);
-    }
-    return false;
+    return Failure(QStringLiteral(" >> Файл %1 не удалось прочитать: %2 ").arg(info.fileName(), reason));
   };
   if (!info.exists()) return fail(QStringLiteral("файл не найден"));
   if (info.isDir()) return fail(QStringLiteral("это папка, а не файл"));
@@ -940,10 +931,14 @@ bool LoadRtfFile(const QString& path, QTextDocument& document, QString* message)
   const QByteArray bytes = file.read(kMaxFileBytes + 1);
   if (file.error() != QFileDevice::NoError) return fail(QStringLiteral("ошибка чтения файла"));
   if (bytes.size() > kMaxFileBytes) return fail(QStringLiteral("файл больше 64 МБ"));
-  QString reason;
-  if (!ReadRtf(bytes, document, &reason)) return fail(reason);
-  if (message) message->clear();
-  return true;
+  if (const Outcome<> read = ReadRtf(bytes, document); !read) return fail(read.error());
+  return {};
+}
+
+bool LoadRtfFile(const QString& path, QTextDocument& document, QString* message) {
+  const Outcome<> loaded = LoadRtfFile(path, document);
+  if (message) *message = loaded.error();
+  return loaded.ok();
 }
 
 }  // namespace platform

@@ -12,6 +12,8 @@
 // bounded, the work is linear in the input, and a truncated file shows what
 // it has.
 
+#include "platform/text/outcome.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -19,12 +21,15 @@ class QTextDocument;
 
 namespace platform {
 
-// Converts rich text into `document` (cleared first). False, with a one-line
-// reason in `error`, when the bytes are not rich text.
-bool ReadRtf(const QByteArray& bytes, QTextDocument& document, QString* error);
+// Converts rich text into `document` (cleared first). Fails with a one-line
+// reason when the bytes are not rich text.
+Outcome<> ReadRtf(const QByteArray& bytes, QTextDocument& document);
 
-// Reads the file and converts it. False, with a one-line message for the user
-// in `message`, when it cannot be read or is not rich text.
+// Reads the file and converts it. Fails with a one-line message for the user
+// when it cannot be read or is not rich text; the document is then empty.
+Outcome<> LoadRtfFile(const QString& path, QTextDocument& document);
+// The same in the older form the help window calls: false, with the message
+// in `message`.
 bool LoadRtfFile(const QString& path, QTextDocument& document, QString* message);
 
 }  // namespace platform

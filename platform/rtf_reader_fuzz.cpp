@@ -24,8 +24,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   QTextDocument document;
-  QString error;
-  if (platform::ReadRtf(bytes, document, &error)) {
+  if (platform::ReadRtf(bytes, document)) {
     // The help view's width; laying out at it runs every format the reader set.
     document.setTextWidth(712);
     document.documentLayout()->documentSize();

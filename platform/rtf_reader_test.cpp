@@ -40,9 +40,9 @@ QTextCharFormat FormatAt(QTextDocument& document, int index) {
 }
 
 QString Converted(QTextDocument& document, const std::string& rtf) {
-  QString error;
-  EXPECT_TRUE(ReadRtf(QByteArray::fromStdString(rtf), document, &error)) << error.toStdString();
-  return error;
+  const Outcome<> read = ReadRtf(QByteArray::fromStdString(rtf), document);
+  EXPECT_TRUE(read.ok()) << read.error().toStdString();
+  return read.error();
 }
 
 struct TextRow {
@@ -316,18 +316,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RtfReader, RefusesEmptyBytesAndClearsTheDocument) {
   QTextDocument document;
   document.setPlainText("old");
-  QString error;
-  EXPECT_FALSE(ReadRtf(QByteArray(), document, &error));
-  EXPECT_EQ(error, "файл пуст");
+  const Outcome<> read = ReadRtf(QByteArray(), document);
+  EXPECT_FALSE(read.ok());
+  EXPECT_EQ(read.error(), "файл пуст");
   EXPECT_TRUE(document.isEmpty());
 }
 
 TEST(RtfReader, RefusesTextThatIsNotRichText) {
   for (const char* bytes : {"Hello", "{\\rtx1 a}", "\xef\xbb\xbf{\\rtf1 a}", "{ \\rtf1 a}"}) {
     QTextDocument document;
-    QString error;
-    EXPECT_FALSE(ReadRtf(bytes, document, &error)) << bytes;
-    EXPECT_EQ(error, "это не документ в формате RTF");
+    const Outcome<> read = ReadRtf(bytes, document);
+    EXPECT_FALSE(read.ok()) << bytes;
+    EXPECT_EQ(read.error(), "это не документ в формате RTF");
   }
 }
 
@@ -342,10 +342,10 @@ class RtfFileTest : public testing::Test {
   }
 
   QString Message(const QString& path) {
-    QString message;
-    EXPECT_FALSE(LoadRtfFile(path, document_, &message));
+    const Outcome<> loaded = LoadRtfFile(path, document_);
+    EXPECT_FALSE(loaded.ok());
     EXPECT_TRUE(document_.isEmpty());
-    return message;
+    return loaded.error();
   }
 
   QTemporaryDir folder_;
@@ -353,11 +353,18 @@ class RtfFileTest : public testing::Test {
 };
 
 TEST_F(RtfFileTest, LoadsARichTextFile) {
-  QString message = "stale";
-  EXPECT_TRUE(LoadRtfFile(Write("prog14_1.rtf", R"({\rtf1 \'cf\'f0\'e8\'e2\'e5\'f2\par})"), document_,
-                          &message));
+  const Outcome<> loaded = LoadRtfFile(Write("prog14_1.rtf", R"({\rtf1 \'cf\'f0\'e8\'e2\'e5\'f2\par})"), document_);
+  EXPECT_TRUE(loaded.ok()) << loaded.error().toStdString();
   EXPECT_EQ(TextOf(document_), "Привет");
+}
+
+// The form the help window calls leaves no stale message behind a success.
+TEST_F(RtfFileTest, OlderFormReportsLikeTheOutcome) {
+  QString message = "stale";
+  EXPECT_TRUE(LoadRtfFile(Write("a.rtf", "{\\rtf1 a}"), document_, &message));
   EXPECT_TRUE(message.isEmpty());
+  EXPECT_FALSE(LoadRtfFile(Write("b.rtf", "plain"), document_, &message));
+  EXPECT_EQ(message, " >> Файл b.rtf не удалось прочитать: это не документ в формате RTF ");
 }
 
 TEST_F(RtfFileTest, NamesTheFileAndTheReasonWhenItIsNotRichText) {
@@ -387,8 +394,8 @@ class KitHelpDocumentTest : public testing::Test {
   void SetUp() override {
     const QString path = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../kit/prog14_1.rtf");
     ASSERT_TRUE(QFileInfo::exists(path)) << "the kit ships without its help document";
-    QString message;
-    ASSERT_TRUE(LoadRtfFile(path, document_, &message)) << message.toStdString();
+    const Outcome<> loaded = LoadRtfFile(path, document_);
+    ASSERT_TRUE(loaded.ok()) << loaded.error().toStdString();
   }
 
   // The first paragraph whose text starts with `start`; invalid when none does.

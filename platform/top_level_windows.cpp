@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -200,6 +201,8 @@ bool TopLevelWindowExists(const QString& caption) {
   return QGuiApplication::platformName() == QLatin1String("xcb") && ExistsOnX11(caption);
 }
 
-void SetTopLevelWindowFinder(TopLevelWindowFinder finder) { Finder() = std::move(finder); }
+TopLevelWindowFinder SetTopLevelWindowFinder(TopLevelWindowFinder finder) {
+  return std::exchange(Finder(), std::move(finder));
+}
 
 }  // namespace platform

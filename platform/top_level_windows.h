@@ -21,7 +21,8 @@ namespace platform {
 bool TopLevelWindowExists(const QString& caption);
 
 // Replace the finder (tests); an empty function restores the real one.
+// Returns the finder it replaced.
 using TopLevelWindowFinder = std::function<bool(const QString& caption)>;
-void SetTopLevelWindowFinder(TopLevelWindowFinder finder);
+TopLevelWindowFinder SetTopLevelWindowFinder(TopLevelWindowFinder finder);
 
 }  // namespace platform

@@ -2,7 +2,7 @@
 // other processes and other connections, as the lab program sees the test
 // program's window. The other process is platform_test_window, which shows
 // the caption it is given.
-#include "platform/test_printers.h"
+#include "platform/text/test_printers.h"
 #include "platform/top_level_windows.h"
 
 #include <gtest/gtest.h>

@@ -4,10 +4,12 @@
 
 #include <X11/Xlib.h>
 
+#include <utility>
+
 namespace platform {
 namespace {
 
-std::function<void()>& Replacement() {
+WarningBeepSwitch& Replacement() {
   static std::function<void()> replacement;
   return replacement;
 }
@@ -29,6 +31,8 @@ void SwitchOffWarningBeep() {
   SwitchOffOnX11();
 }
 
-void SetWarningBeepSwitch(std::function<void()> replacement) { Replacement() = std::move(replacement); }
+WarningBeepSwitch SetWarningBeepSwitch(WarningBeepSwitch replacement) {
+  return std::exchange(Replacement(), std::move(replacement));
+}
 
 }  // namespace platform

@@ -9,6 +9,8 @@ namespace platform {
 // nothing. Goes through the replaceable switch below.
 void SwitchOffWarningBeep();
 // Replace the switch (tests); an empty function restores the real one.
-void SetWarningBeepSwitch(std::function<void()> replacement);
+// Returns the switch it replaced.
+using WarningBeepSwitch = std::function<void()>;
+WarningBeepSwitch SetWarningBeepSwitch(WarningBeepSwitch replacement);
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/numbers.h"
 #include "platform/page_control.h"
 #include "platform/paint_box.h"
+#include "platform/test_hooks.h"
 #include "platform/warning_beep.h"
 
 #include <gtest/gtest.h>
@@ -179,13 +180,12 @@ TEST(PasteRefusedMessage, QuotesTheTextInRussian) {
 class MaskedEditPaste : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetErrorHook([this](QWidget*, const QString& message) { messages << message; });
     edit.SetEditText(QStringLiteral("1.050"));
     edit.setFocus();
   }
-  void TearDown() override { SetErrorHook({}); }
   MaskedEdit edit;
   QStringList messages;
+  ScopedErrorHook errors{[this](QWidget*, const QString& message) { messages << message; }};
 };
 
 struct PasteKeysCase {

@@ -10,7 +10,7 @@
 #include "platform/page_control.h"
 #include "platform/paint_box.h"
 #include "platform/status_bar.h"
-#include "platform/test_printers.h"
+#include "platform/text/test_printers.h"
 #include "platform/top_level_windows.h"
 #include "platform/warning_beep.h"
 

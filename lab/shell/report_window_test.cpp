@@ -1,7 +1,7 @@
 // The report as the brigade meets it: locked behind the code, then open.
 #include "lab/shell/report_window.h"
 
-#include "platform/test_printers.h"
+#include "platform/text/test_printers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "lab/workbench/scheme_window.h"
 
-#include "platform/test_printers.h"
+#include "platform/text/test_printers.h"
 
 #include <gtest/gtest.h>
 

@@ -155,13 +155,9 @@ QString PacketError(const QString& fileName, const QString& what) {
   return QStringLiteral("Файл «%1»: %2").arg(fileName, what);
 }
 
-bool ReadRegularFile(const QString& path, const QString& shownName, qint64 maxBytes, QByteArray* bytes,
-                     QString* error) {
+platform::Outcome<QByteArray> ReadRegularFile(const QString& path, const QString& shownName, qint64 maxBytes) {
   const QByteArray native = QFile::encodeName(path);
-  const auto fail = [&](const QString& what) {
-    *error = PacketError(shownName, what);
-    return false;
-  };
+  const auto fail = [&](const QString& what) { return platform::Failure(PacketError(shownName, what)); };
   // The type is checked on the opened file itself, so a file swapped for a
   // pipe after it was listed cannot block the reading: a pipe or a device
   // opens without waiting and is then refused.
@@ -186,37 +182,33 @@ bool ReadRegularFile(const QString& path, const QString& shownName, qint64 maxBy
 
   // The size the file system reports is only a hint: reading stops one byte
   // past the cap whatever it said.
-  bytes->clear();
+  QByteArray bytes;
   qint64 capacity = std::min<qint64>(qint64(st.st_size) + 1, maxBytes + 1);
-  bytes->resize(qsizetype(std::max<qint64>(capacity, 4096)));
+  bytes.resize(qsizetype(std::max<qint64>(capacity, 4096)));
   qint64 total = 0;
   for (;;) {
-    if (total == bytes->size()) {
+    if (total == bytes.size()) {
       if (total > maxBytes) break;
-      bytes->resize(qsizetype(std::min<qint64>(2 * total, maxBytes + 1)));
+      bytes.resize(qsizetype(std::min<qint64>(2 * total, maxBytes + 1)));
     }
-    const ssize_t n = ::read(fd, bytes->data() + total, size_t(bytes->size() - total));
+    const ssize_t n = ::read(fd, bytes.data() + total, size_t(bytes.size() - total));
     if (n < 0) {
       if (errno == EINTR) continue;
       const int code = errno;
-      bytes->clear();
       return fail(code == EAGAIN ? QStringLiteral("файл не отдаёт данные сразу; такие файлы не читаются.")
                                  : SystemError(code));
     }
     if (n == 0) break;
     total += n;
   }
-  if (total > maxBytes) {
-    bytes->clear();
-    return fail(TooBig(maxBytes));
-  }
-  bytes->resize(qsizetype(total));
-  bytes->squeeze();
-  return true;
+  if (total > maxBytes) return fail(TooBig(maxBytes));
+  bytes.resize(qsizetype(total));
+  bytes.squeeze();
+  return bytes;
 }
 
-bool ReadPacketBytes(const QString& path, const QString& shownName, QByteArray* bytes, QString* error) {
-  return ReadRegularFile(path, shownName, kMaxPacketBytes, bytes, error);
+platform::Outcome<QByteArray> ReadPacketBytes(const QString& path, const QString& shownName) {
+  return ReadRegularFile(path, shownName, kMaxPacketBytes);
 }
 
 std::optional<bool> Utf16WithoutMark(QByteArrayView bytes) {
@@ -330,21 +322,19 @@ std::vector<PacketRecord> CurrentRecords(std::vector<RawRow>& rows, const std::v
 
 }  // namespace detail
 
-PacketResult ReadDataPacket(const QByteArray& bytes, const QString& fileName) {
-  if (bytes.isEmpty()) return {std::nullopt, detail::PacketError(fileName, QStringLiteral("файл пуст."))};
+platform::Outcome<DataPacket> ReadDataPacket(const QByteArray& bytes, const QString& fileName) {
+  if (bytes.isEmpty()) return platform::Failure(detail::PacketError(fileName, QStringLiteral("файл пуст.")));
   if (bytes.size() >= 4 && std::memcmp(bytes.constData(), detail::kBinaryMagic, 4) == 0)
     return detail::ReadBinaryPacket(bytes, fileName);
   if (detail::LooksLikeXml(bytes)) return detail::ReadXmlPacket(bytes, fileName);
-  return {std::nullopt,
-          detail::PacketError(fileName, QStringLiteral("это не пакет данных: файл не похож ни на "
-                                                       "двоичный пакет, ни на XML."))};
+  return platform::Failure(detail::PacketError(fileName, QStringLiteral("это не пакет данных: файл не похож ни на "
+                                                                       "двоичный пакет, ни на XML.")));
 }
 
-PacketResult ReadDataPacketFile(const QString& path) {
-  QByteArray bytes;
-  QString error;
-  if (!detail::ReadPacketBytes(path, path, &bytes, &error)) return {std::nullopt, error};
-  return ReadDataPacket(bytes, path);
+platform::Outcome<DataPacket> ReadDataPacketFile(const QString& path) {
+  const platform::Outcome<QByteArray> bytes = detail::ReadPacketBytes(path, path);
+  if (!bytes) return platform::Failure(bytes.error());
+  return ReadDataPacket(*bytes, path);
 }
 
 }  // namespace quiz

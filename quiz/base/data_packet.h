@@ -3,6 +3,8 @@
 // files are stored in. Both forms are read, told apart by their content: the
 // binary form and the XML form.
 
+#include "platform/text/outcome.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -113,12 +115,6 @@ struct DataPacket {
   std::vector<PacketRecord> records;
 };
 
-// Either a packet or an error message that names the file and what is wrong.
-struct PacketResult {
-  std::optional<DataPacket> packet;
-  QString error;
-};
-
 // The most a packet may declare: fields (at least one counted) times rows.
 // A test uses seven fields of some hundred questions; a table past a million
 // cells is no test, and whatever walks it field by field (the checker, the
@@ -128,8 +124,9 @@ inline constexpr std::int64_t kMaxPacketCells = 1 << 20;
 // Test files are a few kilobytes; nothing larger than this is read.
 inline constexpr std::int64_t kMaxPacketBytes = 64 * 1024 * 1024;
 
+// The packet, or a message that names the file and says what is wrong.
 // Never reads past the end of `bytes`; any malformed input becomes an error.
-PacketResult ReadDataPacket(const QByteArray& bytes, const QString& fileName);
-PacketResult ReadDataPacketFile(const QString& path);
+platform::Outcome<DataPacket> ReadDataPacket(const QByteArray& bytes, const QString& fileName);
+platform::Outcome<DataPacket> ReadDataPacketFile(const QString& path);
 
 }  // namespace quiz

@@ -1,9 +1,10 @@
 #include "quiz/base/data_packet.h"
 
-#include "quiz/base/packet_detail.h"
-#include "quiz/base/packet_test_support.h"
-#include "quiz/base/packet_writer.h"
+#include "platform/text/test_printers.h"
 #include "platform/text/windows1251.h"
+#include "quiz/base/packet_detail.h"
+#include "quiz/base/packet_writer.h"
+#include "quiz/test_support/packets.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,13 +16,15 @@
 namespace quiz {
 namespace {
 
+using namespace test_support;
+
 using Records = std::vector<PacketRecord>;
 
 DataPacket MustRead(const QByteArray& bytes) {
-  PacketResult result = ReadDataPacket(bytes, QStringLiteral("проба.xml"));
-  EXPECT_TRUE(result.packet.has_value()) << result.error.toStdString();
-  EXPECT_TRUE(result.error.isEmpty());
-  return result.packet.value_or(DataPacket{});
+  platform::Outcome<DataPacket> result = ReadDataPacket(bytes, QStringLiteral("проба.xml"));
+  EXPECT_TRUE(result.ok()) << result.error().toStdString();
+  EXPECT_TRUE(result.error().isEmpty());
+  return result.ok() ? *result : DataPacket{};
 }
 
 QByteArray Cp1251(const char* utf8) { return platform::EncodeWindows1251(QString::fromUtf8(utf8)); }
@@ -217,10 +220,10 @@ class MalformedPacket : public testing::TestWithParam<BadInput> {};
 
 TEST_P(MalformedPacket, IsAnErrorThatNamesTheFileAndTheFault) {
   const BadInput& c = GetParam();
-  const PacketResult result = ReadDataPacket(c.bytes, QStringLiteral("тест 7.xml"));
-  EXPECT_FALSE(result.packet.has_value());
-  EXPECT_TRUE(result.error.startsWith(QStringLiteral("Файл «тест 7.xml»: "))) << result.error.toStdString();
-  EXPECT_TRUE(result.error.contains(QString::fromUtf8(c.expected))) << result.error.toStdString();
+  const platform::Outcome<DataPacket> result = ReadDataPacket(c.bytes, QStringLiteral("тест 7.xml"));
+  EXPECT_FALSE(result.ok());
+  EXPECT_TRUE(result.error().startsWith(QStringLiteral("Файл «тест 7.xml»: "))) << result.error().toStdString();
+  EXPECT_TRUE(result.error().contains(QString::fromUtf8(c.expected))) << result.error().toStdString();
 }
 
 const char kFields[] = "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\"/></FIELDS></METADATA>";
@@ -259,8 +262,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
 
 TEST(XmlPacketError, NamesACutNameBriefly) {
-  const PacketResult result = ReadDataPacket("<" + QByteArray(100000, 'x') + "/>", QStringLiteral("a.xml"));
-  EXPECT_LT(result.error.size(), 200) << result.error.toStdString();
+  const auto result = ReadDataPacket("<" + QByteArray(100000, 'x') + "/>", QStringLiteral("a.xml"));
+  EXPECT_LT(result.error().size(), 200) << result.error().toStdString();
 }
 
 TEST(XmlPacket, ManyFieldsAndEmptyRowsUpToTheCapCostNoValues) {
@@ -281,9 +284,9 @@ TEST(XmlPacket, KeepsBareAmpersands) {
 }
 
 TEST(XmlPacketError, GivesTheLineOfTheFault) {
-  const PacketResult result =
+  const platform::Outcome<DataPacket> result =
       ReadDataPacket("<DATAPACKET>\n<METADATA>\n</FIELDS>", QStringLiteral("a.xml"));
-  EXPECT_TRUE(result.error.contains(QStringLiteral("строка 3"))) << result.error.toStdString();
+  EXPECT_TRUE(result.error().contains(QStringLiteral("строка 3"))) << result.error().toStdString();
 }
 
 // ------------------------------------------------------------ binary form
@@ -321,12 +324,12 @@ TEST(BinaryPacket, ReadsEachFieldTypeAsText) {
           .Row(0, {1, 1, 1, 1, 1, 0, 0, 1, 1, 1, 1, 1}, QByteArray("\x01\x00", 2) + B::U16(0))
           .Build();
   qsizetype consumed = 0;
-  const PacketResult result = detail::ReadBinaryPacket(bytes, QStringLiteral("a.cds"), &consumed);
-  ASSERT_TRUE(result.packet) << result.error.toStdString();
+  const platform::Outcome<DataPacket> result = detail::ReadBinaryPacket(bytes, QStringLiteral("a.cds"), &consumed);
+  ASSERT_TRUE(result.ok()) << result.error().toStdString();
   EXPECT_EQ(consumed, bytes.size());
-  EXPECT_EQ(result.packet->fieldNames,
+  EXPECT_EQ(result->fieldNames,
             QStringList({"ID", "SMALL", "PRICE", "FLAG", "DAY", "Имя", "LONG", "MEMO", "WIDE", "BLOB", "MOMENT", "TIME"}));
-  EXPECT_EQ(result.packet->records,
+  EXPECT_EQ(result->records,
             Records({Record({"-42", "-1", "2.5", "TRUE", "19871227", "Иванов", "abc", "Строка 1\r\nСтрока 2\r\n", "ЯA",
                              "AQID", "19871227T10:00:00000", "10:00:00000"}),
                      Record({nullptr, nullptr, nullptr, nullptr, nullptr, "", "", nullptr, nullptr, nullptr, nullptr,
@@ -375,12 +378,12 @@ TEST(BinaryPacket, RefusesATableBeyondATestFromItsHeader) {
     B builder;
     for (int f = 0; f < c.columns; ++f) builder.Field("F", 0x00490001);
     // No row is stored: the refusal comes before the rows are read.
-    const PacketResult result = ReadDataPacket(builder.DeclaredRows(c.rows).Build(), QStringLiteral("big.cds"));
-    EXPECT_FALSE(result.packet);
-    EXPECT_TRUE(result.error.contains(QStringLiteral("таблица слишком велика для теста: полей %1, записей %2")
+    const auto result = ReadDataPacket(builder.DeclaredRows(c.rows).Build(), QStringLiteral("big.cds"));
+    EXPECT_FALSE(result.ok());
+    EXPECT_TRUE(result.error().contains(QStringLiteral("таблица слишком велика для теста: полей %1, записей %2")
                                           .arg(c.columns)
                                           .arg(c.rows)))
-        << result.error.toStdString();
+        << result.error().toStdString();
   }
 }
 
@@ -389,8 +392,8 @@ TEST(BinaryPacket, ReadsATableAtTheCapKeepingOnlyItsValues) {
   for (int f = 0; f < 16; ++f) builder.Field("F", 0x00490001);
   for (int r = 0; r < 65536; ++r) builder.Row(0, std::vector<int>(16, 1), QByteArray());
   builder.Row(0, std::vector<int>(16, 1), QByteArray());
-  const PacketResult over = ReadDataPacket(builder.Build(), QStringLiteral("big.cds"));
-  EXPECT_FALSE(over.packet);
+  const platform::Outcome<DataPacket> over = ReadDataPacket(builder.Build(), QStringLiteral("big.cds"));
+  EXPECT_FALSE(over.ok());
 
   B atCap;
   for (int f = 0; f < 16; ++f) atCap.Field("F", 0x00490001);
@@ -405,9 +408,10 @@ TEST(BinaryPacket, ReadsATableAtTheCapKeepingOnlyItsValues) {
 }
 
 TEST(BinaryPacket, RefusesAFixedFieldOfNoBytes) {
-  const PacketResult result = ReadDataPacket(B().Field("Z", 0x00010000).Row(0, {0}, {}).Build(), QStringLiteral("z.cds"));
-  EXPECT_FALSE(result.packet);
-  EXPECT_TRUE(result.error.contains(QStringLiteral("поле «Z»: неверный размер значения"))) << result.error.toStdString();
+  const auto result = ReadDataPacket(B().Field("Z", 0x00010000).Row(0, {0}, {}).Build(), QStringLiteral("z.cds"));
+  EXPECT_FALSE(result.ok());
+  EXPECT_TRUE(result.error().contains(QStringLiteral("поле «Z»: неверный размер значения")))
+      << result.error().toStdString();
 }
 
 TEST(BinaryPacket, DecodesUtf8TextWhenTheWholePacketIsUtf8) {
@@ -417,9 +421,9 @@ TEST(BinaryPacket, DecodesUtf8TextWhenTheWholePacketIsUtf8) {
 
 TEST(BinaryPacket, RefusesNestedTables) {
   const QByteArray bytes = B().Field("D", 0x000E0001).Build();
-  const PacketResult result = ReadDataPacket(bytes, QStringLiteral("n.cds"));
-  EXPECT_FALSE(result.packet);
-  EXPECT_TRUE(result.error.contains(QStringLiteral("вложенные"))) << result.error.toStdString();
+  const platform::Outcome<DataPacket> result = ReadDataPacket(bytes, QStringLiteral("n.cds"));
+  EXPECT_FALSE(result.ok());
+  EXPECT_TRUE(result.error().contains(QStringLiteral("вложенные"))) << result.error().toStdString();
 }
 
 // Every cut of a good packet must be refused cleanly, wherever it falls.
@@ -427,18 +431,18 @@ TEST(BinaryPacket, EveryTruncationIsAnErrorThatNamesTheFile) {
   DataPacket packet = MakeTest(QStringLiteral("Тема"), 3);
   const QByteArray bytes = WriteDataPacket(packet, PacketForm::Binary);
   for (qsizetype n = 0; n < bytes.size(); ++n) {
-    const PacketResult result = ReadDataPacket(bytes.first(n), QStringLiteral("t.cds"));
-    ASSERT_FALSE(result.packet) << "cut at " << n;
-    ASSERT_TRUE(result.error.contains(QStringLiteral("«t.cds»"))) << result.error.toStdString();
+    const platform::Outcome<DataPacket> result = ReadDataPacket(bytes.first(n), QStringLiteral("t.cds"));
+    ASSERT_FALSE(result.ok()) << "cut at " << n;
+    ASSERT_TRUE(result.error().contains(QStringLiteral("«t.cds»"))) << result.error().toStdString();
   }
 }
 
 TEST(XmlPacketTruncation, EveryTruncationIsAnErrorThatNamesTheFile) {
   const QByteArray bytes = WriteDataPacket(MakeTest(QStringLiteral("Тема"), 2), PacketForm::Xml);
   for (qsizetype n = 0; n < bytes.size(); ++n) {
-    const PacketResult result = ReadDataPacket(bytes.first(n), QStringLiteral("t.xml"));
-    ASSERT_FALSE(result.packet) << "cut at " << n;
-    ASSERT_TRUE(result.error.contains(QStringLiteral("«t.xml»"))) << result.error.toStdString();
+    const platform::Outcome<DataPacket> result = ReadDataPacket(bytes.first(n), QStringLiteral("t.xml"));
+    ASSERT_FALSE(result.ok()) << "cut at " << n;
+    ASSERT_TRUE(result.error().contains(QStringLiteral("«t.xml»"))) << result.error().toStdString();
   }
 }
 
@@ -490,7 +494,7 @@ TEST(WrittenXml, IsOneLineInTheCodePageWithMemoLineBreaksEscaped) {
 TEST(WrittenBinary, IsConsumedToItsLastByte) {
   const QByteArray bytes = WriteDataPacket(MakeTest(QStringLiteral("Тема"), 4), PacketForm::Binary);
   qsizetype consumed = 0;
-  ASSERT_TRUE(detail::ReadBinaryPacket(bytes, QStringLiteral("t.cds"), &consumed).packet);
+  ASSERT_TRUE(detail::ReadBinaryPacket(bytes, QStringLiteral("t.cds"), &consumed).ok());
   EXPECT_EQ(consumed, bytes.size());
 }
 
@@ -508,9 +512,9 @@ class RealPacket : public testing::Test {
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     *size = bytes.size();
-    const PacketResult result = detail::ReadBinaryPacket(bytes, QString::fromUtf8(name), consumed);
-    EXPECT_TRUE(result.packet) << result.error.toStdString();
-    return result.packet.value_or(DataPacket{});
+    const platform::Outcome<DataPacket> result = detail::ReadBinaryPacket(bytes, QString::fromUtf8(name), consumed);
+    EXPECT_TRUE(result.ok()) << result.error().toStdString();
+    return result.ok() ? *result : DataPacket{};
   }
 };
 
@@ -539,14 +543,14 @@ TEST_F(RealPacket, StateListStepsOverItsBlobs) {
 }
 
 TEST_F(RealPacket, ReadsThroughTheFileReaderToo) {
-  const PacketResult result = ReadDataPacketFile(Fixture("SampleData_GetTree2.cds"));
-  EXPECT_TRUE(result.packet) << result.error.toStdString();
+  const platform::Outcome<DataPacket> result = ReadDataPacketFile(Fixture("SampleData_GetTree2.cds"));
+  EXPECT_TRUE(result.ok()) << result.error().toStdString();
 }
 
 TEST(PacketFile, MissingFileIsAnErrorThatNamesIt) {
-  const PacketResult result = ReadDataPacketFile(QStringLiteral("/nonexistent/тест.xml"));
-  EXPECT_FALSE(result.packet);
-  EXPECT_TRUE(result.error.contains(QStringLiteral("/nonexistent/тест.xml"))) << result.error.toStdString();
+  const platform::Outcome<DataPacket> result = ReadDataPacketFile(QStringLiteral("/nonexistent/тест.xml"));
+  EXPECT_FALSE(result.ok());
+  EXPECT_TRUE(result.error().contains(QStringLiteral("/nonexistent/тест.xml"))) << result.error().toStdString();
 }
 
 // ------------------------------------------------------------ code page

@@ -217,8 +217,8 @@ class BinaryPacketReader {
  public:
   BinaryPacketReader(QByteArrayView data, const QString& fileName) : data_(data), fileName_(fileName) {}
 
-  PacketResult Read(qsizetype* consumed) {
-    if (!Parse()) return {std::nullopt, error_};
+  platform::Outcome<DataPacket> Read(qsizetype* consumed) {
+    if (!Parse()) return platform::Failure(error_);
     if (consumed) *consumed = pos_;
     return AssemblePacket(fields_, rows_, changeLog_);
   }
@@ -447,7 +447,7 @@ bool IsWellFormedUtf8(QByteArrayView bytes, bool* beyondAscii) {
   return true;
 }
 
-PacketResult ReadBinaryPacket(const QByteArray& bytes, const QString& fileName, qsizetype* consumed) {
+platform::Outcome<DataPacket> ReadBinaryPacket(const QByteArray& bytes, const QString& fileName, qsizetype* consumed) {
   return BinaryPacketReader(bytes, fileName).Read(consumed);
 }
 

@@ -54,12 +54,12 @@ std::vector<PacketRecord> CurrentRecords(std::vector<RawRow>& rows, const std::v
 // A packet from what a reader found: fields with a `name`, the physical rows
 // and the change log.
 template <typename Fields>
-PacketResult AssemblePacket(const Fields& fields, std::vector<RawRow>& rows,
-                            const std::vector<std::uint32_t>& changeLog) {
+DataPacket AssemblePacket(const Fields& fields, std::vector<RawRow>& rows,
+                          const std::vector<std::uint32_t>& changeLog) {
   DataPacket packet;
   for (const auto& field : fields) packet.fieldNames.append(field.name);
   packet.records = CurrentRecords(rows, changeLog);
-  return {std::move(packet), QString()};
+  return packet;
 }
 
 // Physical rows a packet may hold (change-log versions included): a test of
@@ -74,9 +74,9 @@ QString TooLarge(qint64 fields, qint64 rows, bool atLeast);
 // "Файл «name»: what"
 QString PacketError(const QString& fileName, const QString& what);
 
-PacketResult ReadXmlPacket(const QByteArray& bytes, const QString& fileName);
+platform::Outcome<DataPacket> ReadXmlPacket(const QByteArray& bytes, const QString& fileName);
 // `consumed`, when given, receives the number of bytes the packet took.
-PacketResult ReadBinaryPacket(const QByteArray& bytes, const QString& fileName,
+platform::Outcome<DataPacket> ReadBinaryPacket(const QByteArray& bytes, const QString& fileName,
                               qsizetype* consumed = nullptr);
 
 // Whether `bytes` are well-formed UTF-8; `beyondAscii` is set when they use
@@ -91,13 +91,11 @@ namespace quiz::detail {
 
 // Reads a whole regular file (links followed) of at most `maxBytes`; a pipe,
 // a device or a socket is refused without waiting for it, and reading stops
-// past the cap whatever size the file system reports. On failure `error`
-// names the file as `shownName` and says in Russian what is wrong.
-bool ReadRegularFile(const QString& path, const QString& shownName, qint64 maxBytes, QByteArray* bytes,
-                     QString* error);
+// past the cap whatever size the file system reports. A failure names the
+// file as `shownName` and says in Russian what is wrong.
+platform::Outcome<QByteArray> ReadRegularFile(const QString& path, const QString& shownName, qint64 maxBytes);
 // A test file for one of the readers: ReadRegularFile up to kMaxPacketBytes.
-bool ReadPacketBytes(const QString& path, const QString& shownName, QByteArray* bytes,
-                     QString* error);
+platform::Outcome<QByteArray> ReadPacketBytes(const QString& path, const QString& shownName);
 
 // Whether `bytes` look like XML in UTF-16 without a byte order mark, and if
 // so whether big-endian.

@@ -26,12 +26,12 @@ inline bool Storable(const DataPacket& packet) {
   return true;
 }
 
-inline void Check(const PacketResult& result) {
-  if (!result.packet) {
-    if (result.error.isEmpty()) std::abort();  // a refusal must say why
+inline void Check(const platform::Outcome<DataPacket>& result) {
+  if (!result) {
+    if (result.error().isEmpty()) std::abort();  // a refusal must say why
     return;
   }
-  const DataPacket& packet = *result.packet;
+  const DataPacket& packet = *result;
   for (const PacketRecord& record : packet.records) {
     if (qsizetype(record.size()) != packet.fieldNames.size()) std::abort();
     // A record keeps its values once each, in field order, within its fields,
@@ -43,9 +43,8 @@ inline void Check(const PacketResult& result) {
   }
   if (!Storable(packet)) return;
   for (PacketForm form : {PacketForm::Xml, PacketForm::Binary}) {
-    const PacketResult again = ReadDataPacket(WriteDataPacket(packet, form), QStringLiteral("again"));
-    if (!again.packet || again.packet->records != packet.records ||
-        again.packet->fieldNames.size() != packet.fieldNames.size())
+    const platform::Outcome<DataPacket> again = ReadDataPacket(WriteDataPacket(packet, form), QStringLiteral("again"));
+    if (!again || again->records != packet.records || again->fieldNames.size() != packet.fieldNames.size())
       std::abort();
   }
 }

@@ -82,8 +82,8 @@ class XmlPacketReader {
   XmlPacketReader(QByteArrayView doc, TextEncoding encoding, const QString& fileName)
       : doc_(doc), encoding_(encoding), fileName_(fileName) {}
 
-  PacketResult Read() {
-    if (!Parse()) return {std::nullopt, error_};
+  platform::Outcome<DataPacket> Read() {
+    if (!Parse()) return platform::Failure(error_);
     return AssemblePacket(fields_, rows_, changeLog_);
   }
 
@@ -494,7 +494,7 @@ QByteArray FromUtf16(QByteArrayView bytes, bool bigEndian) {
 
 }  // namespace
 
-PacketResult ReadXmlPacket(const QByteArray& bytes, const QString& fileName) {
+platform::Outcome<DataPacket> ReadXmlPacket(const QByteArray& bytes, const QString& fileName) {
   QByteArrayView doc = bytes;
   QByteArray converted;
   TextEncoding encoding = TextEncoding::Windows1251;
@@ -520,8 +520,8 @@ PacketResult ReadXmlPacket(const QByteArray& bytes, const QString& fileName) {
       encoding = TextEncoding::Latin1;
     } else if (!declared.isEmpty() && declared != "windows-1251" && declared != "cp1251" &&
                declared != "us-ascii") {
-      return {std::nullopt,
-              PacketError(fileName, QStringLiteral("неизвестная кодировка «%1».").arg(Shown(declared)))};
+      return platform::Failure(
+          PacketError(fileName, QStringLiteral("неизвестная кодировка «%1».").arg(Shown(declared))));
     }
   }
   return XmlPacketReader(doc, encoding, fileName).Read();

@@ -1,9 +1,10 @@
 // The tests that ship with the kit: every packet is what its source says, and
 // the test program reads every one of them without a fault.
-#include "quiz/base/packet_test_support.h"
+#include "platform/text/test_printers.h"
+#include "platform/text/windows1251.h"
 #include "quiz/base/test_base.h"
 #include "quiz/base/testbase_tool.h"
-#include "platform/text/windows1251.h"
+#include "quiz/test_support/packets.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,8 @@
 
 namespace quiz {
 namespace {
+
+using namespace test_support;
 
 const QString kSources = QStringLiteral(KVARTO_SHIPPED_SOURCES);
 const QString kBase = QString::fromUtf8(KVARTO_KIT_BASE);
@@ -32,8 +35,8 @@ TEST(ShippedBase, PassesTheCheckOfEveryFile) {
   EXPECT_TRUE(load.error.isEmpty()) << load.error.toStdString();
   EXPECT_EQ(load.catalogue.entries.size(), size_t(files.size()));
   for (const CatalogueEntry& entry : load.catalogue.entries) {
-    const OpenResult open = OpenTestFile(entry);
-    EXPECT_TRUE(open.test) << open.error.toStdString();
+    const platform::Outcome<OpenTest> open = OpenTestFile(entry);
+    EXPECT_TRUE(open.ok()) << open.error().toStdString();
   }
 }
 
@@ -44,16 +47,16 @@ TEST(ShippedBase, EveryPacketHoldsExactlyWhatItsSourceSays) {
   for (const QString& name : sources) {
     const QString text = ReadText(QDir(kSources).filePath(name));
     EXPECT_TRUE(platform::FitsWindows1251(text)) << name.toStdString() << ": the code page cannot hold every character";
-    const SourceResult source = ParseTestSource(text, name);
-    ASSERT_TRUE(source.packet) << source.error.toStdString();
+    const platform::Outcome<DataPacket> source = ParseTestSource(text, name);
+    ASSERT_TRUE(source.ok()) << source.error().toStdString();
     const QString stem = QFileInfo(name).completeBaseName();
     const QStringList packets = QDir(kBase).entryList({stem + ".xml", stem + ".cds"}, QDir::Files);
     ASSERT_EQ(packets.size(), 1) << stem.toStdString() << ": no packet, or two";
     binary += packets.front().endsWith(".cds");
-    const PacketResult read = ReadDataPacketFile(QDir(kBase).filePath(packets.front()));
-    ASSERT_TRUE(read.packet) << read.error.toStdString();
-    EXPECT_EQ(read.packet->fieldNames, source.packet->fieldNames) << stem.toStdString();
-    EXPECT_EQ(read.packet->records, source.packet->records) << stem.toStdString() << ": run `ninja testbase_packets`";
+    const platform::Outcome<DataPacket> read = ReadDataPacketFile(QDir(kBase).filePath(packets.front()));
+    ASSERT_TRUE(read.ok()) << read.error().toStdString();
+    EXPECT_EQ(read->fieldNames, source->fieldNames) << stem.toStdString();
+    EXPECT_EQ(read->records, source->records) << stem.toStdString() << ": run `ninja testbase_packets`";
   }
   EXPECT_GE(binary, 1);
   EXPECT_LT(binary * 2, sources.size());
@@ -61,9 +64,9 @@ TEST(ShippedBase, EveryPacketHoldsExactlyWhatItsSourceSays) {
 
 TEST(ShippedBase, TestsHaveTwelveToTwentyQuestionsOfBothKinds) {
   for (const QString& path : ListTestFiles(kBase)) {
-    const PacketResult read = ReadDataPacketFile(path);
-    ASSERT_TRUE(read.packet) << read.error.toStdString();
-    const std::vector<PacketRecord>& records = read.packet->records;
+    const platform::Outcome<DataPacket> read = ReadDataPacketFile(path);
+    ASSERT_TRUE(read.ok()) << read.error().toStdString();
+    const std::vector<PacketRecord>& records = read->records;
     EXPECT_GE(records.size(), 12u) << path.toStdString();
     EXPECT_LE(records.size(), 20u) << path.toStdString();
     int typed = 0, options = 0;
@@ -90,10 +93,10 @@ struct ShippedRecord {
 std::vector<ShippedRecord> ShippedRecords() {
   std::vector<ShippedRecord> all;
   for (const QString& path : ListTestFiles(kBase)) {
-    const PacketResult read = ReadDataPacketFile(path);
-    EXPECT_TRUE(read.packet) << read.error.toStdString();
-    if (!read.packet) continue;
-    for (const PacketRecord& r : read.packet->records) all.push_back({QFileInfo(path).fileName(), r});
+    const platform::Outcome<DataPacket> read = ReadDataPacketFile(path);
+    EXPECT_TRUE(read.ok()) << read.error().toStdString();
+    if (!read.ok()) continue;
+    for (const PacketRecord& r : read->records) all.push_back({QFileInfo(path).fileName(), r});
   }
   return all;
 }

@@ -20,12 +20,17 @@ QString Shown(const FieldValue& value) {
   return value ? QStringLiteral("«%1»").arg(*value) : QStringLiteral("пусто");
 }
 
-// Why a packet cannot be run as a test, empty when it can; `settings` and
-// `questionCountText` are filled as far as the checks go.
-QString WhyNotRunnable(const DataPacket& packet, TestSettings* settings, QString* questionCountText) {
-  if (packet.records.empty()) return QStringLiteral("нет ни одного вопроса.");
+struct RunSettings {
+  TestSettings settings;
+  QString questionCountText;  // field 6 as stored
+};
+
+// The settings of a packet that can run as a test, or why it cannot.
+platform::Outcome<RunSettings> RunSettingsOf(const DataPacket& packet) {
+  using platform::Failure;
+  if (packet.records.empty()) return Failure(QStringLiteral("нет ни одного вопроса."));
   if (packet.fieldNames.size() < 7)
-    return QStringLiteral("полей в таблице: %1, а нужно семь.").arg(packet.fieldNames.size());
+    return Failure(QStringLiteral("полей в таблице: %1, а нужно семь.").arg(packet.fieldNames.size()));
 
   const PacketRecord& first = packet.records.front();
   struct Setting {
@@ -33,21 +38,23 @@ QString WhyNotRunnable(const DataPacket& packet, TestSettings* settings, QString
     const char* meaning;
     int* target;
   };
-  for (const Setting& s : {Setting{3, "проходной балл", &settings->PassMark},
-                           Setting{5, "время на тест в минутах", &settings->TimeLimit},
-                           Setting{6, "число вопросов", &settings->QuestionCount}}) {
+  RunSettings run;
+  TestSettings& settings = run.settings;
+  for (const Setting& s : {Setting{3, "проходной балл", &settings.PassMark},
+                           Setting{5, "время на тест в минутах", &settings.TimeLimit},
+                           Setting{6, "число вопросов", &settings.QuestionCount}}) {
     const std::optional<int> number = first[s.field] ? ParseDecimalInteger(*first[s.field]) : std::nullopt;
     if (!number)
-      return QStringLiteral("поле %1 первой записи (%2) — %3, а не целое число.")
-          .arg(s.field)
-          .arg(QString::fromUtf8(s.meaning), Shown(first[s.field]));
+      return Failure(QStringLiteral("поле %1 первой записи (%2) — %3, а не целое число.")
+                         .arg(s.field)
+                         .arg(QString::fromUtf8(s.meaning), Shown(first[s.field])));
     *s.target = *number;
   }
-  if (settings->QuestionCount < 1)
-    return QStringLiteral("число вопросов (поле 6) — %1, а нужен хотя бы один.").arg(settings->QuestionCount);
-  settings->RecordCount = int(packet.records.size());
-  *questionCountText = TextOf(first, 6);
-  return {};
+  if (settings.QuestionCount < 1)
+    return Failure(QStringLiteral("число вопросов (поле 6) — %1, а нужен хотя бы один.").arg(settings.QuestionCount));
+  settings.RecordCount = int(packet.records.size());
+  run.questionCountText = TextOf(first, 6);
+  return run;
 }
 
 }  // namespace
@@ -88,34 +95,30 @@ CatalogueLoad LoadCatalogue(const QString& folder) {
   QStringList failures;
   for (const QString& path : ListTestFiles(folder)) {
     const QString name = QFileInfo(path).fileName();
-    QByteArray bytes;
-    QString error;
-    if (!detail::ReadPacketBytes(path, name, &bytes, &error)) {
-      failures.append(error);
+    const platform::Outcome<QByteArray> bytes = detail::ReadPacketBytes(path, name);
+    if (!bytes) {
+      failures.append(bytes.error());
       continue;
     }
-    PacketResult read = ReadDataPacket(bytes, name);
-    if (!read.packet) {
-      failures.append(read.error);
+    const platform::Outcome<DataPacket> read = ReadDataPacket(*bytes, name);
+    if (!read) {
+      failures.append(read.error());
       continue;
     }
-    if (read.packet->fieldNames.size() < 5) {
+    if (read->fieldNames.size() < 5) {
       failures.append(detail::PacketError(
           name, QStringLiteral("полей в таблице: %1, а в тесте их не меньше пяти (название теста — в пятом поле).")
-                    .arg(read.packet->fieldNames.size())));
+                    .arg(read->fieldNames.size())));
       continue;
     }
     // A test that cannot run is not listed: choosing it would lead nowhere.
-    const std::vector<PacketRecord>& records = read.packet->records;
+    const std::vector<PacketRecord>& records = read->records;
     const QString title = records.empty() ? QString() : TextOf(records.front(), 4);
-    TestSettings settings;
-    QString countText;
-    const QString reason = WhyNotRunnable(*read.packet, &settings, &countText);
-    if (!reason.isEmpty()) {
+    if (const platform::Outcome<RunSettings> run = RunSettingsOf(*read); !run) {
       failures.append(detail::PacketError(
           name, (title.isEmpty() ? QStringLiteral("тест нельзя начать: ")
                                  : QStringLiteral("тест «%1» нельзя начать: ").arg(title)) +
-                    reason));
+                    run.error()));
       continue;
     }
     load.catalogue.entries.push_back({path, title});
@@ -151,25 +154,27 @@ TestRecord OpenTest::Record(int k) const {
   return records_[size_t(k)];
 }
 
-OpenResult OpenTestFile(const CatalogueEntry& entry) {
+platform::Outcome<OpenTest> OpenTestFile(const CatalogueEntry& entry) {
+  using platform::Failure;
   const QString name = QFileInfo(entry.file).fileName();
-  QByteArray bytes;
-  QString error;
-  if (!detail::ReadPacketBytes(entry.file, name, &bytes, &error)) return {std::nullopt, error};
-  PacketResult read = ReadDataPacket(bytes, name);
-  if (!read.packet) return {std::nullopt, read.error};
+  const platform::Outcome<QByteArray> bytes = detail::ReadPacketBytes(entry.file, name);
+  if (!bytes) return Failure(bytes.error());
+  const platform::Outcome<DataPacket> read = ReadDataPacket(*bytes, name);
+  if (!read) return Failure(read.error());
 
   const QString refusal =
       QStringLiteral("Тест «%1» нельзя начать: ").arg(entry.title.isEmpty() ? name : entry.title);
-  const DataPacket& packet = *read.packet;
-  OpenTest test;
-  const QString reason = WhyNotRunnable(packet, &test.settings_, &test.questionCountText_);
-  if (!reason.isEmpty()) return {std::nullopt, refusal + QStringLiteral("в файле «%1» ").arg(name) + reason};
+  const DataPacket& packet = *read;
+  platform::Outcome<RunSettings> run = RunSettingsOf(packet);
+  if (!run) return Failure(refusal + QStringLiteral("в файле «%1» ").arg(name) + run.error());
 
+  OpenTest test;
+  test.settings_ = run->settings;
+  test.questionCountText_ = std::move(run->questionCountText);
   test.records_.reserve(packet.records.size());
   for (const PacketRecord& record : packet.records)
     test.records_.push_back({TextOf(record, 0), TextOf(record, 1), TextOf(record, 2)});
-  return {std::move(test), QString()};
+  return test;
 }
 
 QStringList SplitAnswerLines(const QString& answers) {

@@ -2,6 +2,7 @@
 // The tests of "База тестов/": the catalogue, the settings of one test and
 // positional access to its questions.
 
+#include "platform/text/outcome.h"
 #include "quiz/base/data_packet.h"
 
 #include <QString>
@@ -64,20 +65,16 @@ class OpenTest {
   TestRecord Record(int k) const;
 
  private:
-  friend struct OpenResult OpenTestFile(const CatalogueEntry& entry);
+  friend platform::Outcome<OpenTest> OpenTestFile(const CatalogueEntry& entry);
   TestSettings settings_;
   QString questionCountText_;
   std::vector<TestRecord> records_;
 };
 
-// Either an open test or a clear message why it cannot run soundly: no
+// The test open for a run, or a clear message why it cannot run soundly: no
 // records, fewer than seven fields, field 3, 5 or 6 not a decimal integer, a
 // question count below 1.
-struct OpenResult {
-  std::optional<OpenTest> test;
-  QString error;
-};
-OpenResult OpenTestFile(const CatalogueEntry& entry);
+platform::Outcome<OpenTest> OpenTestFile(const CatalogueEntry& entry);
 
 // Field 1 split into lines at CR LF or a lone LF; a trailing break adds no
 // empty line. A lone CR is text.

@@ -1,9 +1,9 @@
 #include "quiz/base/test_base.h"
 
-#include "quiz/base/packet_test_support.h"
-#include "quiz/base/packet_writer.h"
-
+#include "platform/text/test_printers.h"
 #include "quiz/base/packet_detail.h"
+#include "quiz/base/packet_writer.h"
+#include "quiz/test_support/packets.h"
 
 #include <QDir>
 #include <QLocale>
@@ -16,6 +16,8 @@
 
 namespace quiz {
 namespace {
+
+using namespace test_support;
 
 // ------------------------------------------------------------ answer lines
 
@@ -190,12 +192,12 @@ class UnreadableFile : public SpecialFiles, public testing::WithParamInterface<F
 
 TEST_P(UnreadableFile, IsRefusedAtOnceWithARussianMessage) {
   for (const QString& path : {Path(QString::fromUtf8(GetParam().name))}) {
-    const OpenResult open = OpenTestFile({path, "Т"});
-    EXPECT_FALSE(open.test);
-    EXPECT_TRUE(open.error.contains(QString::fromUtf8(GetParam().expected))) << open.error.toStdString();
-    const PacketResult read = ReadDataPacketFile(path);
-    EXPECT_FALSE(read.packet);
-    EXPECT_TRUE(read.error.contains(QString::fromUtf8(GetParam().expected))) << read.error.toStdString();
+    const platform::Outcome<OpenTest> open = OpenTestFile({path, "Т"});
+    EXPECT_FALSE(open.ok());
+    EXPECT_TRUE(open.error().contains(QString::fromUtf8(GetParam().expected))) << open.error().toStdString();
+    const platform::Outcome<DataPacket> read = ReadDataPacketFile(path);
+    EXPECT_FALSE(read.ok());
+    EXPECT_TRUE(read.error().contains(QString::fromUtf8(GetParam().expected))) << read.error().toStdString();
   }
 }
 
@@ -215,13 +217,12 @@ INSTANTIATE_TEST_SUITE_P(Kinds, UnreadableFile,
 TEST(ReadRegularFile, StopsAtTheCapWhateverSizeIsReported) {
   const QString path = QStringLiteral("/proc/self/maps");
   ASSERT_EQ(QFileInfo(path).size(), 0);
-  QByteArray bytes;
-  QString error;
-  EXPECT_FALSE(detail::ReadRegularFile(path, QStringLiteral("maps"), 16, &bytes, &error));
-  EXPECT_TRUE(error.contains(QStringLiteral("файл слишком велик для теста"))) << error.toStdString();
-  EXPECT_TRUE(bytes.isEmpty());
-  EXPECT_TRUE(detail::ReadRegularFile(path, QStringLiteral("maps"), 1 << 20, &bytes, &error));
-  EXPECT_GT(bytes.size(), 16);
+  const platform::Outcome<QByteArray> capped = detail::ReadRegularFile(path, QStringLiteral("maps"), 16);
+  EXPECT_FALSE(capped.ok());
+  EXPECT_TRUE(capped.error().contains(QStringLiteral("файл слишком велик для теста"))) << capped.error().toStdString();
+  const platform::Outcome<QByteArray> whole = detail::ReadRegularFile(path, QStringLiteral("maps"), 1 << 20);
+  ASSERT_TRUE(whole.ok()) << whole.error().toStdString();
+  EXPECT_GT(whole->size(), 16);
 }
 
 TEST(ReadRegularFile, SaysInRussianThatReadingIsNotAllowed) {
@@ -230,10 +231,9 @@ TEST(ReadRegularFile, SaysInRussianThatReadingIsNotAllowed) {
   const QString path = dir.filePath("t.xml");
   WriteFile(path, "<DATAPACKET/>");
   ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
-  QByteArray bytes;
-  QString error;
-  EXPECT_FALSE(detail::ReadPacketBytes(path, QStringLiteral("t.xml"), &bytes, &error));
-  EXPECT_EQ(error, QStringLiteral("Файл «t.xml»: нет прав на чтение файла."));
+  const platform::Outcome<QByteArray> bytes = detail::ReadPacketBytes(path, QStringLiteral("t.xml"));
+  EXPECT_FALSE(bytes.ok());
+  EXPECT_EQ(bytes.error(), QStringLiteral("Файл «t.xml»: нет прав на чтение файла."));
 }
 
 TEST_F(TestFolder, RemovingATestMovesTheLaterOnesUpAndEachStillOpensItsOwnFile) {
@@ -254,27 +254,27 @@ TEST_F(TestFolder, OpeningReadsTheSettingsFromTheFirstRecordOnly) {
   test.records[2][6] = QStringLiteral("99");
   test.records[1][1] = std::nullopt;
   Put("1.xml", test);
-  const OpenResult open = OpenTestFile({Path("1.xml"), "Тема"});
-  ASSERT_TRUE(open.test) << open.error.toStdString();
-  EXPECT_EQ(open.test->settings().PassMark, 3);
-  EXPECT_EQ(open.test->settings().TimeLimit, 12);
-  EXPECT_EQ(open.test->settings().QuestionCount, 2);
-  EXPECT_EQ(open.test->settings().RecordCount, 4);
-  EXPECT_EQ(open.test->questionCountText(), QStringLiteral(" 2"));
-  EXPECT_EQ(open.test->Record(0).question, QStringLiteral("Вопрос 1"));
-  EXPECT_EQ(open.test->Record(3).answers, QStringLiteral("4 - Правильный"));
-  EXPECT_EQ(open.test->Record(2).kind, kTypedKindText);
-  EXPECT_EQ(open.test->Record(1).answers, QString());
-  EXPECT_EQ(open.test->Record(4).question, QString());
+  const platform::Outcome<OpenTest> open = OpenTestFile({Path("1.xml"), "Тема"});
+  ASSERT_TRUE(open.ok()) << open.error().toStdString();
+  EXPECT_EQ(open->settings().PassMark, 3);
+  EXPECT_EQ(open->settings().TimeLimit, 12);
+  EXPECT_EQ(open->settings().QuestionCount, 2);
+  EXPECT_EQ(open->settings().RecordCount, 4);
+  EXPECT_EQ(open->questionCountText(), QStringLiteral(" 2"));
+  EXPECT_EQ(open->Record(0).question, QStringLiteral("Вопрос 1"));
+  EXPECT_EQ(open->Record(3).answers, QStringLiteral("4 - Правильный"));
+  EXPECT_EQ(open->Record(2).kind, kTypedKindText);
+  EXPECT_EQ(open->Record(1).answers, QString());
+  EXPECT_EQ(open->Record(4).question, QString());
 }
 
 TEST_F(TestFolder, OpeningRereadsTheFile) {
   Put("1.cds", MakeTest("Тема", 2), PacketForm::Binary);
   const CatalogueLoad load = LoadCatalogue(dir_.path());
   Put("1.cds", MakeTest("Тема", 5), PacketForm::Binary);
-  const OpenResult open = OpenTestFile(load.catalogue.entries.at(0));
-  ASSERT_TRUE(open.test) << open.error.toStdString();
-  EXPECT_EQ(open.test->settings().RecordCount, 5);
+  const platform::Outcome<OpenTest> open = OpenTestFile(load.catalogue.entries.at(0));
+  ASSERT_TRUE(open.ok()) << open.error().toStdString();
+  EXPECT_EQ(open->settings().RecordCount, 5);
 }
 
 struct RefusalCase {
@@ -290,10 +290,10 @@ class RefusedTest : public testing::TestWithParam<RefusalCase> {};
 TEST_P(RefusedTest, IsRefusedWithAMessageNamingTheTestAndTheReason) {
   QTemporaryDir dir;
   WriteFile(dir.filePath("t.xml"), WriteDataPacket(GetParam().test, PacketForm::Xml));
-  const OpenResult open = OpenTestFile({dir.filePath("t.xml"), "Фильтры"});
-  EXPECT_FALSE(open.test);
-  EXPECT_TRUE(open.error.startsWith(QStringLiteral("Тест «Фильтры» нельзя начать: "))) << open.error.toStdString();
-  EXPECT_TRUE(open.error.contains(QString::fromUtf8(GetParam().reason))) << open.error.toStdString();
+  const platform::Outcome<OpenTest> open = OpenTestFile({dir.filePath("t.xml"), "Фильтры"});
+  EXPECT_FALSE(open.ok());
+  EXPECT_TRUE(open.error().startsWith(QStringLiteral("Тест «Фильтры» нельзя начать: "))) << open.error().toStdString();
+  EXPECT_TRUE(open.error().contains(QString::fromUtf8(GetParam().reason))) << open.error().toStdString();
 }
 
 DataPacket SixFields() {
@@ -336,9 +336,9 @@ INSTANTIATE_TEST_SUITE_P(Faults, UnrunnableTest, testing::ValuesIn(RefusalCases(
                          [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST(OpenTestFile, UnreadableFileGivesTheReaderMessage) {
-  const OpenResult open = OpenTestFile({QStringLiteral("/nonexistent/5.xml"), "Т"});
-  EXPECT_FALSE(open.test);
-  EXPECT_TRUE(open.error.contains(QStringLiteral("«5.xml»: файл не найден"))) << open.error.toStdString();
+  const platform::Outcome<OpenTest> open = OpenTestFile({QStringLiteral("/nonexistent/5.xml"), "Т"});
+  EXPECT_FALSE(open.ok());
+  EXPECT_TRUE(open.error().contains(QStringLiteral("«5.xml»: файл не найден"))) << open.error().toStdString();
 }
 
 }  // namespace

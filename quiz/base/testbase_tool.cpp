@@ -117,17 +117,16 @@ QString Escaped(const QString& text) {
 }
 
 // The text between the quotes of "@\"...\"" with its escapes resolved.
-std::optional<QString> Unescaped(const QString& text, QString* error) {
+platform::Outcome<QString> Unescaped(const QString& text) {
+  using platform::Failure;
   QString out;
   for (qsizetype i = 0; i < text.size(); ++i) {
     if (text[i] != QLatin1Char('\\')) {
       out += text[i];
       continue;
     }
-    if (++i >= text.size()) {
-      *error = QStringLiteral("строка кончается на «\\»; сама обратная косая черта пишется как \\\\.");
-      return std::nullopt;
-    }
+    if (++i >= text.size())
+      return Failure(QStringLiteral("строка кончается на «\\»; сама обратная косая черта пишется как \\\\."));
     switch (text[i].unicode()) {
       case '\\': out += QLatin1Char('\\'); break;
       case '"': out += QLatin1Char('"'); break;
@@ -140,17 +139,15 @@ std::optional<QString> Unescaped(const QString& text, QString* error) {
         const bool ok = hex.size() == 4 && std::all_of(hex.begin(), hex.end(), [](QChar h) {
                           return (h >= QLatin1Char('0') && h <= QLatin1Char('9')) || (h.toLower() >= QLatin1Char('a') && h.toLower() <= QLatin1Char('f'));
                         });
-        if (!ok) {
-          *error = QStringLiteral("после «\\u» нужны четыре шестнадцатеричные цифры.");
-          return std::nullopt;
-        }
+        if (!ok)
+          return Failure(QStringLiteral("после «\\u» нужны четыре шестнадцатеричные цифры."));
         out += QChar(char16_t(hex.toUInt(nullptr, 16)));
         i += 4;
         break;
       }
       default:
-        *error = QStringLiteral("неизвестная замена «\\%1»; есть \\\\, \\\", \\n, \\r, \\t, \\0 и \\uXXXX.").arg(text[i]);
-        return std::nullopt;
+        return Failure(
+            QStringLiteral("неизвестная замена «\\%1»; есть \\\\, \\\", \\n, \\r, \\t, \\0 и \\uXXXX.").arg(text[i]));
     }
   }
   return out;
@@ -165,7 +162,8 @@ QString NameItem(const QString& name) {
                             QLatin1Char('"');
 }
 
-std::optional<QStringList> NameItems(const QString& list, QString* error) {
+platform::Outcome<QStringList> NameItems(const QString& list) {
+  using platform::Failure;
   QStringList names;
   if (list.trimmed().isEmpty()) return names;
   qsizetype i = 0;
@@ -174,19 +172,15 @@ std::optional<QStringList> NameItems(const QString& list, QString* error) {
     if (i < list.size() && list[i] == QLatin1Char('"')) {
       qsizetype close = i + 1;
       while (close < list.size() && list[close] != QLatin1Char('"')) close += list[close] == QLatin1Char('\\') ? 2 : 1;
-      if (close >= list.size()) {
-        *error = QStringLiteral("у имени поля в кавычках нет закрывающей кавычки.");
-        return std::nullopt;
-      }
-      const std::optional<QString> name = Unescaped(list.mid(i + 1, close - i - 1), error);
-      if (!name) return std::nullopt;
+      if (close >= list.size())
+        return Failure(QStringLiteral("у имени поля в кавычках нет закрывающей кавычки."));
+      const platform::Outcome<QString> name = Unescaped(list.mid(i + 1, close - i - 1));
+      if (!name) return Failure(name.error());
       names.append(*name);
       i = close + 1;
       while (i < list.size() && list[i].isSpace()) ++i;
-      if (i < list.size() && list[i] != QLatin1Char(';')) {
-        *error = QStringLiteral("после имени поля в кавычках нужна «;».");
-        return std::nullopt;
-      }
+      if (i < list.size() && list[i] != QLatin1Char(';'))
+        return Failure(QStringLiteral("после имени поля в кавычках нужна «;»."));
     } else {
       const qsizetype semicolon = list.indexOf(QLatin1Char(';'), i);
       const qsizetype end = semicolon < 0 ? list.size() : semicolon;
@@ -216,13 +210,13 @@ class SourceParser {
  public:
   explicit SourceParser(const QString& fileName) : fileName_(fileName) {}
 
-  SourceResult Parse(const QString& text) {
+  platform::Outcome<DataPacket> Parse(const QString& text) {
     QStringList lines = text.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.front().startsWith(QChar(0xFEFF))) lines.front().remove(0, 1);
     for (line_ = 1; line_ <= lines.size(); ++line_) {
       QString line = lines[line_ - 1];
       if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-      if (!Line(line)) return {std::nullopt, error_};
+      if (!Line(line)) return platform::Failure(error_);
     }
     EndBlock();
     --line_;
@@ -274,9 +268,8 @@ class SourceParser {
     while (!body.isEmpty() && body.back().isSpace()) body.chop(1);
     if (body.size() < 3 || !body.endsWith(QLatin1Char('"')))
       return Fail(QStringLiteral("строка «@\"...\"» должна кончаться кавычкой."));
-    QString what;
-    const std::optional<QString> text = Unescaped(body.mid(2, body.size() - 3), &what);
-    if (!text) return Fail(what);
+    const platform::Outcome<QString> text = Unescaped(body.mid(2, body.size() - 3));
+    if (!text) return Fail(text.error());
     blockKind_ = BlockKind::Exact;
     exact_ += *text;
     return true;
@@ -315,9 +308,8 @@ class SourceParser {
     }
     if (Same(d.name, kFieldsKey)) {
       if (!records_.empty()) return Fail(QStringLiteral("«@Поля» пишется до первого вопроса."));
-      QString what;
-      const std::optional<QStringList> names = NameItems(d.value.value_or(QString()), &what);
-      if (!names) return Fail(what);
+      const platform::Outcome<QStringList> names = NameItems(d.value.value_or(QString()));
+      if (!names) return Fail(names.error());
       names_ = *names;
       namesGiven_ = true;
       return true;
@@ -365,7 +357,8 @@ class SourceParser {
     value = block_.join(kCrLf);
   }
 
-  SourceResult Finish() {
+  platform::Outcome<DataPacket> Finish() {
+    using platform::Failure;
     // A NULL given for a field the table lacks holds nothing, so it needs no
     // field: a table without fields still has its records.
     int highest = -1;
@@ -377,24 +370,24 @@ class SourceParser {
     for (const auto& [field, value] : header_) highest = std::max(highest, field);
     const qsizetype count = namesGiven_ ? names_.size() : std::max<qsizetype>(7, highest + 1);
     if (highest >= count)
-      return {std::nullopt, QStringLiteral("Файл «%1»: поле %2 не входит в таблицу из %3 полей, названных в «@Поля».")
-                                .arg(fileName_)
-                                .arg(highest)
-                                .arg(count)};
+      return Failure(QStringLiteral("Файл «%1»: поле %2 не входит в таблицу из %3 полей, названных в «@Поля».")
+                         .arg(fileName_)
+                         .arg(highest)
+                         .arg(count));
     if (!header_.empty() && records_.empty())
-      return {std::nullopt, QStringLiteral("Файл «%1»: в тесте нет ни одного вопроса («@Вопрос»).").arg(fileName_)};
+      return Failure(QStringLiteral("Файл «%1»: в тесте нет ни одного вопроса («@Вопрос»).").arg(fileName_));
     for (const auto& [field, value] : header_) {
       if (records_.front().count(field))
-        return {std::nullopt, QStringLiteral("Файл «%1»: поле %2 первого вопроса задано дважды: в настройках теста и "
-                                             "строкой «@Поле %2».")
-                                  .arg(fileName_)
-                                  .arg(field)};
+        return Failure(QStringLiteral("Файл «%1»: поле %2 первого вопроса задано дважды: в настройках теста и "
+                                      "строкой «@Поле %2».")
+                           .arg(fileName_)
+                           .arg(field));
       records_.front()[field] = value;
     }
     DataPacket packet;
     packet.fieldNames = namesGiven_ ? names_ : DefaultFieldNames(count);
     for (const auto& given : records_) packet.records.push_back(MakeRecord(size_t(count), given));
-    return {std::move(packet), QString()};
+    return packet;
   }
 
   QString fileName_;
@@ -440,7 +433,7 @@ void AppendBlock(QString& out, const QString& directive, const FieldValue& value
 
 }  // namespace
 
-SourceResult ParseTestSource(const QString& text, const QString& fileName) {
+platform::Outcome<DataPacket> ParseTestSource(const QString& text, const QString& fileName) {
   return SourceParser(fileName).Parse(text);
 }
 
@@ -496,10 +489,12 @@ QByteArray RecordsToJson(const DataPacket& packet) {
   return out;
 }
 
-SourceResult ParseRecordsJson(const QByteArray& json, const QString& fileName) {
+platform::Outcome<DataPacket> ParseRecordsJson(const QByteArray& json, const QString& fileName) {
   QJsonParseError parseError;
   const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
-  const auto fail = [&](const QString& what) { return SourceResult{std::nullopt, QStringLiteral("Файл «%1»: %2").arg(fileName, what)}; };
+  const auto fail = [&](const QString& what) {
+    return platform::Failure(QStringLiteral("Файл «%1»: %2").arg(fileName, what));
+  };
   if (parseError.error != QJsonParseError::NoError)
     return fail(QStringLiteral("неверный JSON у символа %1.").arg(parseError.offset));
   if (!document.isArray()) return fail(QStringLiteral("нужен массив записей [[...], ...]."));
@@ -520,7 +515,7 @@ SourceResult ParseRecordsJson(const QByteArray& json, const QString& fileName) {
     packet.records.push_back(MakeRecord(size_t(count), values));
   }
   packet.fieldNames = DefaultFieldNames(count);
-  return {std::move(packet), QString()};
+  return packet;
 }
 
 namespace {
@@ -618,12 +613,11 @@ QStringList UnusableReasons(const DataPacket& packet) {
 
 QStringList CheckTestFile(const QString& path) {
   const QString name = QFileInfo(path).fileName();
-  QByteArray bytes;
-  QString error;
-  if (!detail::ReadPacketBytes(path, name, &bytes, &error)) return {error};
-  const PacketResult read = ReadDataPacket(bytes, name);
-  if (!read.packet) return {read.error};
-  QStringList problems = CheckPacket(*read.packet);
+  const platform::Outcome<QByteArray> bytes = detail::ReadPacketBytes(path, name);
+  if (!bytes) return {bytes.error()};
+  const platform::Outcome<DataPacket> read = ReadDataPacket(*bytes, name);
+  if (!read) return {read.error()};
+  QStringList problems = CheckPacket(*read);
   for (QString& problem : problems) problem = detail::PacketError(name, problem);
   return problems;
 }
@@ -680,20 +674,23 @@ QString FileFault(const QString& path, bool writing) {
   return QStringLiteral("ошибка чтения");
 }
 
-bool ReadSource(const QString& path, QString* text, QByteArray* bytes, QString* error) {
+// A source file: its bytes, and their text when they are UTF-8.
+struct SourceFile {
+  QByteArray bytes;
+  QString text;
+};
+
+platform::Outcome<SourceFile> ReadSource(const QString& path) {
+  using platform::Failure;
   QFile file(path);
-  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-    *error = QStringLiteral("Файл «%1» не открывается: %2.").arg(path, FileFault(path, false));
-    return false;
-  }
-  *bytes = file.readAll();
+  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    return Failure(QStringLiteral("Файл «%1» не открывается: %2.").arg(path, FileFault(path, false)));
+  SourceFile source{file.readAll(), {}};
   QStringDecoder utf8(QStringDecoder::Utf8);
-  *text = utf8(*bytes);
-  if (utf8.hasError()) {
-    *error = QStringLiteral("Файл «%1» не в кодировке UTF-8; сохраните его в UTF-8.").arg(path);
-    return false;
-  }
-  return true;
+  source.text = utf8(source.bytes);
+  if (utf8.hasError())
+    return Failure(QStringLiteral("Файл «%1» не в кодировке UTF-8; сохраните его в UTF-8.").arg(path));
+  return source;
 }
 
 int Build(const QStringList& args, QTextStream& err) {
@@ -716,19 +713,19 @@ int Build(const QStringList& args, QTextStream& err) {
     err << "kvarto-testbase: двоичный пакет всегда в Windows-1251; --utf8 только для XML.\n";
     return 2;
   }
-  QString text, error;
-  QByteArray bytes;
-  if (!ReadSource(paths[0], &text, &bytes, &error)) {
-    err << "kvarto-testbase: " << error << '\n';
+  const platform::Outcome<SourceFile> file = ReadSource(paths[0]);
+  if (!file) {
+    err << "kvarto-testbase: " << file.error() << '\n';
     return 1;
   }
   const bool json = paths[0].endsWith(QLatin1String(".json"), Qt::CaseInsensitive);
-  const SourceResult source = json ? ParseRecordsJson(bytes, paths[0]) : ParseTestSource(text, paths[0]);
-  if (!source.packet) {
-    err << "kvarto-testbase: " << source.error << '\n';
+  const platform::Outcome<DataPacket> source =
+      json ? ParseRecordsJson(file->bytes, paths[0]) : ParseTestSource(file->text, paths[0]);
+  if (!source) {
+    err << "kvarto-testbase: " << source.error() << '\n';
     return 1;
   }
-  const DataPacket& packet = *source.packet;
+  const DataPacket& packet = *source;
   const auto refuse = [&](const QString& why) {
     err << "kvarto-testbase: «" << paths[1] << "» не записан: " << why << '\n';
     return 1;
@@ -746,9 +743,9 @@ int Build(const QStringList& args, QTextStream& err) {
   const QByteArray made = WriteDataPacket(packet, *form, encoding);
   // What the readers make of the file is what counts: never leave a file
   // that reads otherwise than its source, or not at all.
-  const PacketResult check = ReadDataPacket(made, paths[1]);
-  if (!check.packet) return refuse(QStringLiteral("собранный файл не читается: ") + check.error);
-  if (const QString difference = FirstDifference(packet, *check.packet); !difference.isEmpty())
+  const platform::Outcome<DataPacket> check = ReadDataPacket(made, paths[1]);
+  if (!check) return refuse(QStringLiteral("собранный файл не читается: ") + check.error());
+  if (const QString difference = FirstDifference(packet, *check); !difference.isEmpty())
     return refuse(QStringLiteral("собранный файл читается не так, как задано в источнике (%1).").arg(difference));
   QSaveFile out(paths[1]);
   if (!out.open(QIODevice::WriteOnly) || out.write(made) < 0 || !out.commit()) {
@@ -768,13 +765,13 @@ int Dump(const QStringList& args, QTextStream& out, QTextStream& err) {
     err << kUsage;
     return 2;
   }
-  const PacketResult read = ReadDataPacketFile(paths[0]);
-  if (!read.packet) {
-    err << "kvarto-testbase: " << read.error << '\n';
+  const platform::Outcome<DataPacket> read = ReadDataPacketFile(paths[0]);
+  if (!read) {
+    err << "kvarto-testbase: " << read.error() << '\n';
     return 1;
   }
-  if (json) out << QString::fromUtf8(RecordsToJson(*read.packet));
-  else out << WriteTestSource(*read.packet);
+  if (json) out << QString::fromUtf8(RecordsToJson(*read));
+  else out << WriteTestSource(*read);
   return 0;
 }
 

@@ -2,6 +2,7 @@
 // kvarto-testbase: teachers make, read and check test files with it. The
 // logic lives here, apart from main(), so the tests drive it directly.
 
+#include "platform/text/outcome.h"
 #include "quiz/base/data_packet.h"
 
 #include <QByteArray>
@@ -9,26 +10,19 @@
 #include <QStringList>
 #include <QTextStream>
 
-#include <optional>
 
 namespace quiz {
 
-// A packet made from a readable source, or a message that names the source
-// and the line at fault.
-struct SourceResult {
-  std::optional<DataPacket> packet;
-  QString error;
-};
-
-// The plain-text source of one test (format in quiz/base/README.md).
-SourceResult ParseTestSource(const QString& text, const QString& fileName);
+// The plain-text source of one test (format in quiz/base/README.md): the
+// packet it makes, or a message that names the source and the line at fault.
+platform::Outcome<DataPacket> ParseTestSource(const QString& text, const QString& fileName);
 QString WriteTestSource(const DataPacket& packet);
 
 // The current records as a JSON array of records, each an array of the field
 // values in field order: a string, or null for NULL.
 QByteArray RecordsToJson(const DataPacket& packet);
 // The same array read back; the fields get the names of a test's fields.
-SourceResult ParseRecordsJson(const QByteArray& json, const QString& fileName);
+platform::Outcome<DataPacket> ParseRecordsJson(const QByteArray& json, const QString& fileName);
 
 // What the test program would refuse or mishandle in a packet it has read;
 // empty when nothing.

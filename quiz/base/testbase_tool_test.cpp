@@ -1,6 +1,8 @@
 #include "quiz/base/testbase_tool.h"
 
-#include "quiz/base/packet_test_support.h"
+#include "platform/text/test_printers.h"
+#include "quiz/base/packet_writer.h"
+#include "quiz/test_support/packets.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -13,6 +15,8 @@
 
 namespace quiz {
 namespace {
+
+using namespace test_support;
 
 using Records = std::vector<PacketRecord>;
 
@@ -41,10 +45,10 @@ const char kSource[] =
     "Нет - Неправильный\r\n";
 
 TEST(TestSource, ReadsSettingsQuestionsAndAnswers) {
-  const SourceResult result = ParseTestSource(QString::fromUtf8(kSource), "t.txt");
-  ASSERT_TRUE(result.packet) << result.error.toStdString();
-  EXPECT_EQ(result.packet->fieldNames, TestFieldNames());
-  EXPECT_EQ(result.packet->records,
+  const platform::Outcome<DataPacket> result = ParseTestSource(QString::fromUtf8(kSource), "t.txt");
+  ASSERT_TRUE(result.ok()) << result.error().toStdString();
+  EXPECT_EQ(result->fieldNames, TestFieldNames());
+  EXPECT_EQ(result->records,
             Records({Record({"Чему равен a1\r\nв y(n) = x(n) + 0.5·y(n−1)?", "0.5 - Правильный\r\n@ не директива",
                              "Ответ вводится вручную", "1", "Фильтры", "10", "2"}),
                      Record({"Устойчив ли фильтр?", "Да - Правильный\r\nНет - Неправильный", "Выводятся варианты ответов",
@@ -83,10 +87,10 @@ class SourceRoundTrip : public testing::TestWithParam<SourceCase> {};
 
 TEST_P(SourceRoundTrip, DumpedSourceBuildsTheSamePacket) {
   const QString source = WriteTestSource(GetParam().packet);
-  const SourceResult back = ParseTestSource(source, "t.txt");
-  ASSERT_TRUE(back.packet) << back.error.toStdString() << "\n" << source.toStdString();
-  EXPECT_EQ(back.packet->fieldNames, GetParam().packet.fieldNames) << source.toStdString();
-  EXPECT_EQ(back.packet->records, GetParam().packet.records) << source.toStdString();
+  const platform::Outcome<DataPacket> back = ParseTestSource(source, "t.txt");
+  ASSERT_TRUE(back.ok()) << back.error().toStdString() << "\n" << source.toStdString();
+  EXPECT_EQ(back->fieldNames, GetParam().packet.fieldNames) << source.toStdString();
+  EXPECT_EQ(back->records, GetParam().packet.records) << source.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Packets, SourceRoundTrip,
@@ -104,10 +108,10 @@ void PrintTo(const BadSource& c, std::ostream* os) { *os << c.name; }
 class MalformedSource : public testing::TestWithParam<BadSource> {};
 
 TEST_P(MalformedSource, IsAnErrorNamingTheFileAndTheFault) {
-  const SourceResult result = ParseTestSource(QString::fromUtf8(GetParam().text), "t.txt");
-  EXPECT_FALSE(result.packet);
-  EXPECT_TRUE(result.error.startsWith("Файл «t.txt»")) << result.error.toStdString();
-  EXPECT_TRUE(result.error.contains(QString::fromUtf8(GetParam().expected))) << result.error.toStdString();
+  const platform::Outcome<DataPacket> result = ParseTestSource(QString::fromUtf8(GetParam().text), "t.txt");
+  EXPECT_FALSE(result.ok());
+  EXPECT_TRUE(result.error().startsWith("Файл «t.txt»")) << result.error().toStdString();
+  EXPECT_TRUE(result.error().contains(QString::fromUtf8(GetParam().expected))) << result.error().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -130,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The values a plain source line cannot give: line breaks other than CR LF,
 // blank lines at either end, NULL, NUL and other controls.
 TEST(TestSource, ExactLinesGiveAnyValueAndNullGivesNull) {
-  const SourceResult result = ParseTestSource(QString::fromUtf8(
+  const platform::Outcome<DataPacket> result = ParseTestSource(QString::fromUtf8(
                                                   "@Поля: \"\"; \"a;b\"; \" c \"; \"\\\"q\\\"\"; plain\\name\n"
                                                   "@Вопрос\n"
                                                   "@NULL\n"
@@ -145,10 +149,10 @@ TEST(TestSource, ExactLinesGiveAnyValueAndNullGivesNull) {
                                                   "@Поле 4\n"
                                                   "@\"\"\n"),
                                               "t.txt");
-  ASSERT_TRUE(result.packet) << result.error.toStdString();
-  EXPECT_EQ(result.packet->fieldNames, (QStringList{"", "a;b", " c ", "\"q\"", "plain\\name"}));
-  ASSERT_EQ(result.packet->records.size(), 1u);
-  const PacketRecord& record = result.packet->records[0];
+  ASSERT_TRUE(result.ok()) << result.error().toStdString();
+  EXPECT_EQ(result->fieldNames, (QStringList{"", "a;b", " c ", "\"q\"", "plain\\name"}));
+  ASSERT_EQ(result->records.size(), 1u);
+  const PacketRecord& record = result->records[0];
   EXPECT_EQ(record[0], std::nullopt);
   EXPECT_EQ(record[1], FieldValue(QStringLiteral("да - Правильный\nнет\r\n   ")));
   EXPECT_EQ(record[2], FieldValue(QString(QChar(0)) + "\t\\" + QChar(1) + QChar(0xD800)));
@@ -196,21 +200,21 @@ const FileForm kForms[] = {{"Xml1251", PacketForm::Xml, PacketEncoding::Windows1
                            {"Binary", PacketForm::Binary, PacketEncoding::Windows1251}};
 
 DataPacket ReadBack(const QByteArray& bytes) {
-  const PacketResult read = ReadDataPacket(bytes, "x");
-  EXPECT_TRUE(read.packet) << read.error.toStdString();
-  return read.packet.value_or(DataPacket{});
+  const platform::Outcome<DataPacket> read = ReadDataPacket(bytes, "x");
+  EXPECT_TRUE(read.ok()) << read.error().toStdString();
+  return read.ok() ? *read : DataPacket{};
 }
 
 // A file as the readers take it, its dump and the file built from the dump:
 // the same records and names each time.
 void ExpectRoundTrip(const DataPacket& file, const FileForm& form, const std::string& context) {
   const QString source = WriteTestSource(file);
-  const SourceResult parsed = ParseTestSource(source, "t.txt");
-  ASSERT_TRUE(parsed.packet) << context << ": " << parsed.error.toStdString() << "\n" << source.toStdString();
-  EXPECT_EQ(parsed.packet->fieldNames, file.fieldNames) << context << "\n" << source.toStdString();
-  EXPECT_EQ(parsed.packet->records, file.records) << context << "\n" << source.toStdString();
-  EXPECT_EQ(PacketWriteProblem(*parsed.packet, form.form, form.encoding), QString()) << context;
-  const DataPacket rebuilt = ReadBack(WriteDataPacket(*parsed.packet, form.form, form.encoding));
+  const platform::Outcome<DataPacket> parsed = ParseTestSource(source, "t.txt");
+  ASSERT_TRUE(parsed.ok()) << context << ": " << parsed.error().toStdString() << "\n" << source.toStdString();
+  EXPECT_EQ(parsed->fieldNames, file.fieldNames) << context << "\n" << source.toStdString();
+  EXPECT_EQ(parsed->records, file.records) << context << "\n" << source.toStdString();
+  EXPECT_EQ(PacketWriteProblem(*parsed, form.form, form.encoding), QString()) << context;
+  const DataPacket rebuilt = ReadBack(WriteDataPacket(*parsed, form.form, form.encoding));
   EXPECT_EQ(rebuilt.fieldNames, file.fieldNames) << context;
   EXPECT_EQ(rebuilt.records, file.records) << context << "\n" << source.toStdString();
 }
@@ -306,9 +310,9 @@ TEST(ExactRoundTrip, DumpOfEveryShippedTestBuildsItBackInBothForms) {
   int count = 0;
   while (files.hasNext()) {
     const QString path = files.next();
-    const PacketResult read = ReadDataPacketFile(path);
-    ASSERT_TRUE(read.packet) << read.error.toStdString();
-    for (const FileForm& form : kForms) ExpectRoundTrip(*read.packet, form, path.toStdString());
+    const platform::Outcome<DataPacket> read = ReadDataPacketFile(path);
+    ASSERT_TRUE(read.ok()) << read.error().toStdString();
+    for (const FileForm& form : kForms) ExpectRoundTrip(*read, form, path.toStdString());
     ++count;
   }
   EXPECT_GE(count, 4);
@@ -345,25 +349,25 @@ TEST(RecordsJson, IsAnArrayOfRecordsWithNullForNull) {
   packet.records = {Record({"Да\r\n\"x\"", nullptr}), Record({"", "1"})};
   EXPECT_EQ(RecordsToJson(packet), QByteArray("[\n  [\"Да\\r\\n\\\"x\\\"\",null],\n  [\"\",\"1\"]\n]\n"));
   EXPECT_EQ(RecordsToJson(DataPacket{}), QByteArray("[]\n"));
-  const SourceResult back = ParseRecordsJson(RecordsToJson(packet), "r.json");
-  ASSERT_TRUE(back.packet) << back.error.toStdString();
-  EXPECT_EQ(back.packet->records, packet.records);
+  const platform::Outcome<DataPacket> back = ParseRecordsJson(RecordsToJson(packet), "r.json");
+  ASSERT_TRUE(back.ok()) << back.error().toStdString();
+  EXPECT_EQ(back->records, packet.records);
 }
 
 TEST(RecordsJson, KeepsEveryCharacter) {
   DataPacket packet;
   packet.fieldNames = {"A"};
   packet.records = {RecordOf({QString(QChar(0)) + QChar(0xD800) + "\r\n" + QChar(0xFEFF)}), RecordOf({std::nullopt})};
-  const SourceResult back = ParseRecordsJson(RecordsToJson(packet), "r.json");
-  ASSERT_TRUE(back.packet) << back.error.toStdString();
-  EXPECT_EQ(back.packet->records, packet.records);
+  const platform::Outcome<DataPacket> back = ParseRecordsJson(RecordsToJson(packet), "r.json");
+  ASSERT_TRUE(back.ok()) << back.error().toStdString();
+  EXPECT_EQ(back->records, packet.records);
 }
 
 TEST(RecordsJson, RefusesAnythingButArraysOfStringsAndNulls) {
   for (const char* json : {"{}", "[1]", "[[1]]", "[[\"a\"", "[[true]]"}) {
-    const SourceResult result = ParseRecordsJson(json, "r.json");
-    EXPECT_FALSE(result.packet) << json;
-    EXPECT_TRUE(result.error.startsWith("Файл «r.json»: ")) << result.error.toStdString();
+    const platform::Outcome<DataPacket> result = ParseRecordsJson(json, "r.json");
+    EXPECT_FALSE(result.ok()) << json;
+    EXPECT_TRUE(result.error().startsWith("Файл «r.json»: ")) << result.error().toStdString();
   }
 }
 
@@ -445,7 +449,7 @@ class Tool : public testing::Test {
 
 TEST_F(Tool, BuildsEachFormAndDumpsTheSourceBack) {
   WriteFile(Path("t.txt"), kSource);
-  const QString expected = WriteTestSource(*ParseTestSource(QString::fromUtf8(kSource), "t.txt").packet);
+  const QString expected = WriteTestSource(*ParseTestSource(QString::fromUtf8(kSource), "t.txt"));
   for (const QStringList& options : {QStringList{}, QStringList{"--utf8"}, QStringList{"--binary"}}) {
     ASSERT_EQ(Run(QStringList{"build", Path("t.txt"), Path("Тест")} + options), 0) << err_.toStdString();
     EXPECT_TRUE(err_.isEmpty()) << err_.toStdString();
@@ -453,7 +457,7 @@ TEST_F(Tool, BuildsEachFormAndDumpsTheSourceBack) {
     EXPECT_EQ(out_, expected);
   }
   EXPECT_EQ(Run({"build", Path("t.txt"), Path("b.cds")}), 0);
-  EXPECT_EQ(ReadDataPacketFile(Path("b.cds")).packet->records.size(), 2u);
+  EXPECT_EQ(ReadDataPacketFile(Path("b.cds"))->records.size(), 2u);
 }
 
 TEST_F(Tool, BuildsFromJsonRecordsAndWarnsOfWhatCheckWouldReport) {
@@ -502,9 +506,9 @@ TEST_F(Tool, DumpThenBuildGivesBackTheFileInEachForm) {
     if (form.form == PacketForm::Binary) build << "--binary";
     if (form.encoding == PacketEncoding::Utf8) build << "--utf8";
     ASSERT_EQ(Run(build), 0) << form.name << ": " << err_.toStdString();
-    const PacketResult again = ReadDataPacketFile(Path("out"));
-    ASSERT_TRUE(again.packet) << again.error.toStdString();
-    EXPECT_EQ(again.packet->records, AwkwardRecords()) << form.name;
+    const platform::Outcome<DataPacket> again = ReadDataPacketFile(Path("out"));
+    ASSERT_TRUE(again.ok()) << again.error().toStdString();
+    EXPECT_EQ(again->records, AwkwardRecords()) << form.name;
   }
 }
 
@@ -535,7 +539,7 @@ TEST_F(Tool, BuildRefusesMoreFieldsThanTheBinaryFormHolds) {
   EXPECT_FALSE(QFile::exists(Path("wide.cds")));
   // XML has no such bound: the file is written only if it reads back whole.
   if (Run({"build", Path("wide.json"), Path("wide.xml")}) == 0) {
-    EXPECT_EQ(ReadDataPacketFile(Path("wide.xml")).packet->fieldNames.size(), 70007);
+    EXPECT_EQ(ReadDataPacketFile(Path("wide.xml"))->fieldNames.size(), 70007);
   } else {
     EXPECT_TRUE(err_.contains("не записан")) << err_.toStdString();
     EXPECT_FALSE(QFile::exists(Path("wide.xml")));
@@ -548,7 +552,7 @@ TEST_F(Tool, BuildRefusesANulCharacterInTheBinaryForm) {
   EXPECT_TRUE(err_.contains("запись 0, поле 0: символ NUL")) << err_.toStdString();
   EXPECT_FALSE(QFile::exists(Path("r.cds")));
   ASSERT_EQ(Run({"build", Path("r.json"), Path("r.xml")}), 0) << err_.toStdString();
-  EXPECT_EQ(ReadDataPacketFile(Path("r.xml")).packet->records[0][0], FieldValue(QStringLiteral("a") + QChar(0) + "b"));
+  EXPECT_EQ(ReadDataPacketFile(Path("r.xml"))->records[0][0], FieldValue(QStringLiteral("a") + QChar(0) + "b"));
 }
 
 TEST_F(Tool, MessagesAboutFilesAreRussian) {

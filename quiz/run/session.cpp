@@ -16,12 +16,12 @@ ResultText MakeResultText(int rightCount, int passMark, const QString& questionC
           pass ? ResultColour::Green : ResultColour::Red};
 }
 
-RunSourceResult OpenRunSource(const CatalogueEntry& entry) {
-  OpenResult opened = OpenTestFile(entry);
-  if (!opened.test) return {std::nullopt, opened.error};
+platform::Outcome<RunSource> OpenRunSource(const CatalogueEntry& entry) {
+  platform::Outcome<OpenTest> opened = OpenTestFile(entry);
+  if (!opened) return platform::Failure(opened.error());
   // The run reads its records from the open test for as long as it lasts.
-  auto test = std::make_shared<const OpenTest>(std::move(*opened.test));
-  return {RunSource{test->settings(), test->questionCountText(), [test](int k) { return test->Record(k); }}, {}};
+  auto test = std::make_shared<const OpenTest>(std::move(opened).value());
+  return RunSource{test->settings(), test->questionCountText(), [test](int k) { return test->Record(k); }};
 }
 
 TestSession::TestSession(TestCatalogue catalogue, TestOpener open, RandomBelow random)
@@ -35,12 +35,13 @@ QStringList TestSession::Titles() const {
 
 namespace {
 
-// Why a source cannot run, empty when it can: a source made elsewhere than
-// from a file is held to what a file is.
-QString CannotRun(const CatalogueEntry& entry, const RunSourceResult& opened) {
-  if (!opened.source) return opened.error;
-  if (opened.source->settings.RecordCount < 1 || opened.source->settings.QuestionCount < 1)
-    return QStringLiteral("Тест «%1» нельзя начать: в нём нет вопросов (%2).").arg(entry.title, entry.file);
+// Whether a source can run, or why not: a source made elsewhere than from a
+// file is held to what a file is.
+platform::Outcome<> Runnable(const CatalogueEntry& entry, const platform::Outcome<RunSource>& opened) {
+  if (!opened) return platform::Failure(opened.error());
+  if (opened->settings.RecordCount < 1 || opened->settings.QuestionCount < 1)
+    return platform::Failure(
+        QStringLiteral("Тест «%1» нельзя начать: в нём нет вопросов (%2).").arg(entry.title, entry.file));
   return {};
 }
 
@@ -49,16 +50,16 @@ QString CannotRun(const CatalogueEntry& entry, const RunSourceResult& opened) {
 TestSession::Start TestSession::StartRun(std::optional<int> selected) {
   if (run_ || !selected || *selected < 0 || *selected >= static_cast<int>(catalogue_.entries.size())) return {};
   const CatalogueEntry& entry = catalogue_.entries[*selected];
-  RunSourceResult opened = open_(entry);
-  if (const QString error = CannotRun(entry, opened); !error.isEmpty()) {
+  platform::Outcome<RunSource> opened = open_(entry);
+  if (const platform::Outcome<> runnable = Runnable(entry, opened); !runnable) {
     // Left in the list it would only be refused again, and a list of such
     // tests would hold the student on the list screen for good.
     catalogue_.RemoveTest(*selected);
     if (catalogue_.entries.empty() && finalTable_.size() > 1 && finalTable_.back().title.isEmpty())
       finalTable_.pop_back();  // no next test will fill it
-    return {false, error + QStringLiteral("\nТест убран из списка.")};
+    return {false, runnable.error() + QStringLiteral("\nТест убран из списка.")};
   }
-  run_.emplace(*selected, std::move(*opened.source), random_);
+  run_.emplace(*selected, std::move(opened).value(), random_);
   return {true, {}};
 }
 
@@ -85,7 +86,7 @@ void TestSession::Conclude() {
   nextTestAvailable_ = false;
   for (int k = 0; k < static_cast<int>(catalogue_.entries.size()) && !nextTestAvailable_; ++k) {
     if (k == run_->test()) continue;
-    nextTestAvailable_ = CannotRun(catalogue_.entries[k], open_(catalogue_.entries[k])).isEmpty();
+    nextTestAvailable_ = Runnable(catalogue_.entries[k], open_(catalogue_.entries[k])).ok();
   }
 }
 

@@ -3,6 +3,7 @@
 // progress or just ended, its verdict and the table of all tests taken. The
 // window shows this state and turns the user's actions into calls here.
 
+#include "platform/text/outcome.h"
 #include "quiz/base/test_base.h"
 #include "quiz/run/random_source.h"
 #include "quiz/run/test_run.h"
@@ -35,13 +36,11 @@ bool Passes(int rightCount, int passMark);
 QString VerdictText(bool pass);
 ResultText MakeResultText(int rightCount, int passMark, const QString& questionCountText);
 
-struct RunSourceResult {
-  std::optional<RunSource> source;
-  QString error;  // why the test cannot run, naming its file
-};
-using TestOpener = std::function<RunSourceResult(const CatalogueEntry&)>;
+// The records of a test for a run, or why the test cannot run, naming its
+// file.
+using TestOpener = std::function<platform::Outcome<RunSource>(const CatalogueEntry&)>;
 // Reads the entry's file.
-RunSourceResult OpenRunSource(const CatalogueEntry& entry);
+platform::Outcome<RunSource> OpenRunSource(const CatalogueEntry& entry);
 
 class TestSession {
  public:

@@ -1,6 +1,7 @@
 #include "quiz/run/session.h"
 
-#include "quiz/run/run_test_support.h"
+#include "platform/text/test_printers.h"
+#include "quiz/test_support/runs.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 namespace quiz {
 namespace {
 
-using namespace testing_support;
+using namespace test_support;
 
 const OptionTicks kNoTicks{};
 
@@ -19,10 +20,10 @@ class TestSessionTest : public testing::Test {
  protected:
   TestSessionTest()
       : session_(Catalogue({"a", "b", "c"}),
-                 [this](const CatalogueEntry& entry) -> RunSourceResult {
+                 [this](const CatalogueEntry& entry) -> platform::Outcome<RunSource> {
                    ++opened_;
-                   if (entry.file == QStringLiteral("broken")) return {std::nullopt, QStringLiteral("broken: bad")};
-                   return {SourceOf(NumberedRecords(2), 2, timeLimit_, 2), {}};
+                   if (entry.file == QStringLiteral("broken")) return platform::Failure(QStringLiteral("broken: bad"));
+                   return SourceOf(NumberedRecords(2), 2, timeLimit_, 2);
                  },
                  // Record 0 first, then record 1.
                  [this](int n) { return draws_++ % n; }) {}
@@ -60,9 +61,10 @@ TEST_F(TestSessionTest, StartsNothingWithoutAValidSelection) {
 
 TEST_F(TestSessionTest, ATestThatCannotBeOpenedIsRefusedWithItsReasonAndLeavesTheList) {
   TestSession session(Catalogue({"x", "broken", "y"}),
-                      [](const CatalogueEntry& entry) -> RunSourceResult {
-                        if (entry.file == QStringLiteral("broken")) return {std::nullopt, QStringLiteral("broken: bad")};
-                        return {SourceOf({}, 1), {}};
+                      [](const CatalogueEntry& entry) -> platform::Outcome<RunSource> {
+                        if (entry.file == QStringLiteral("broken"))
+                          return platform::Failure(QStringLiteral("broken: bad"));
+                        return SourceOf({}, 1);
                       },
                       ClockSeededBelow);
   const TestSession::Start refused = session.StartRun(1);
@@ -83,9 +85,9 @@ TEST_F(TestSessionTest, ATestThatCannotBeOpenedIsRefusedWithItsReasonAndLeavesTh
 TEST_F(TestSessionTest, GoingOnIsOfferedOnlyWhileAnotherTestCanStart) {
   std::map<QString, bool> runnable{{"a", true}, {"b", false}, {"c", true}};
   TestSession session(Catalogue({"a", "b", "c"}),
-                      [&](const CatalogueEntry& entry) -> RunSourceResult {
-                        if (!runnable[entry.file]) return {std::nullopt, entry.file + QStringLiteral(": нельзя")};
-                        return {SourceOf(NumberedRecords(1), 1), {}};
+                      [&](const CatalogueEntry& entry) -> platform::Outcome<RunSource> {
+                        if (!runnable[entry.file]) return platform::Failure(entry.file + QStringLiteral(": нельзя"));
+                        return SourceOf(NumberedRecords(1), 1);
                       },
                       [](int) { return 0; });
   ASSERT_TRUE(session.StartRun(0).started);
@@ -101,9 +103,9 @@ TEST_F(TestSessionTest, GoingOnIsOfferedOnlyWhileAnotherTestCanStart) {
   EXPECT_EQ(session.FinalTable()[0].title, QStringLiteral("Тест a"));
 
   TestSession last(Catalogue({"a", "b"}),
-                   [&](const CatalogueEntry& entry) -> RunSourceResult {
-                     if (entry.file == QStringLiteral("b")) return {std::nullopt, QStringLiteral("b: нельзя")};
-                     return {SourceOf(NumberedRecords(1), 1), {}};
+                   [&](const CatalogueEntry& entry) -> platform::Outcome<RunSource> {
+                     if (entry.file == QStringLiteral("b")) return platform::Failure(QStringLiteral("b: нельзя"));
+                     return SourceOf(NumberedRecords(1), 1);
                    },
                    [](int) { return 0; });
   ASSERT_TRUE(last.StartRun(0).started);
@@ -164,7 +166,9 @@ TEST_F(TestSessionTest, TheFinalTableListsEveryTestTakenInOrderAndTheLastTestLea
 
 TEST_F(TestSessionTest, ATimeOutEndsTheRunAsItsLastAnswerWould) {
   TestSession session(Catalogue({"only"}),
-                      [](const CatalogueEntry&) -> RunSourceResult { return {SourceOf(NumberedRecords(3), 3, 1, 0), {}}; },
+                      [](const CatalogueEntry&) -> platform::Outcome<RunSource> {
+                        return SourceOf(NumberedRecords(3), 3, 1, 0);
+                      },
                       ClockSeededBelow);
   ASSERT_TRUE(session.StartRun(0).started);
   int ticks = 1;

@@ -1,6 +1,7 @@
 #include "quiz/run/test_run.h"
 
-#include "quiz/run/run_test_support.h"
+#include "platform/text/test_printers.h"
+#include "quiz/test_support/runs.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 namespace quiz {
 namespace {
 
-using namespace testing_support;
+using namespace test_support;
 
 const OptionTicks kNoTicks{};
 

@@ -1,8 +1,12 @@
 #include "quiz/ui/quiz_window.h"
 
-#include "platform/dialogs.h"
+#include "platform/test_hooks.h"
+#include "platform/text/test_printers.h"
 #include "quiz/base/packet_writer.h"
 #include "quiz/base/test_base.h"
+#include "quiz/test_support/finders.h"
+#include "quiz/test_support/packets.h"
+#include "quiz/test_support/runs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,35 +30,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
 
 namespace quiz {
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-
 namespace {
 
-// One question of a test file: fields 0 to 2.
-struct Question {
-  QString text;
-  QStringList lines;
-  QString kind;
-};
-
-Question Typed(const QString& text, const QString& answer) { return {text, {answer + kCorrectMarker}, kTypedKindText}; }
-Question Options(const QString& text, const QStringList& lines) { return {text, lines, kOptionsKindText}; }
+using namespace test_support;
 
 struct Settings {
   QString passMark = QStringLiteral("1");
   QString timeLimit = QStringLiteral("10");
   QString questionCount;  // the number of questions when empty
 };
-
-// Draws the records in their stored order.
-RandomBelow InOrder() {
-  auto next = std::make_shared<int>(0);
-  return [next](int n) { return (*next)++ % n; };
-}
 
 // Each test gets a folder of its own holding "База тестов/" and runs in it,
 // as the program runs in the kit's folder.
@@ -65,12 +51,10 @@ class WindowTest : public testing::Test {
     ASSERT_TRUE(QDir(home_.path()).mkdir(kTestFolderName));
     previous_ = QDir::currentPath();
     QDir::setCurrent(home_.path());
-    platform::SetErrorHook([this](QWidget*, const QString& message) { messages_ << message; });
   }
 
   void TearDown() override {
     window_.reset();
-    platform::SetErrorHook({});
     QDir::setCurrent(previous_);
   }
 
@@ -80,21 +64,11 @@ class WindowTest : public testing::Test {
     file.write(bytes);
   }
 
-  void WriteTest(const QString& fileName, const QString& title, const std::vector<Question>& questions,
+  void WriteTest(const QString& fileName, const QString& title, const std::vector<TestRecord>& questions,
                  const Settings& settings = {}) {
-    DataPacket packet;
-    packet.fieldNames = {"QUESTION", "ANSWERS", "KIND", "PASSMARK", "TITLE", "TIMELIMIT", "QUESTIONS"};
-    for (const Question& question : questions) {
-      PacketRecord record{question.text, question.lines.join(QStringLiteral("\r\n")), question.kind};
-      if (packet.records.empty()) {
-        record.insert(record.end(), {settings.passMark, title, settings.timeLimit,
-                                     settings.questionCount.isEmpty() ? QString::number(questions.size())
-                                                                      : settings.questionCount});
-      } else {
-        record.resize(7);
-      }
-      packet.records.push_back(record);
-    }
+    const QString count =
+        settings.questionCount.isEmpty() ? QString::number(questions.size()) : settings.questionCount;
+    const DataPacket packet = TestPacket(title, questions, {settings.passMark, settings.timeLimit, count});
     WriteBytes(fileName, WriteDataPacket(packet, PacketForm::Xml));
   }
 
@@ -109,9 +83,7 @@ class WindowTest : public testing::Test {
 
   template <class T = QWidget>
   T* Find(const char* name) {
-    T* widget = window_->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
+    return FindChild<T>(*window_, name);
   }
 
   void Click(const char* button) { QTest::mouseClick(Find<QPushButton>(button), Qt::LeftButton); }
@@ -151,12 +123,13 @@ class WindowTest : public testing::Test {
   QTemporaryDir home_;
   QString previous_;
   QStringList messages_;
+  platform::ScopedErrorHook errors_{[this](QWidget*, const QString& message) { messages_ << message; }};
   std::unique_ptr<TForm1> window_;
 };
 
 TEST_F(WindowTest, StartsOnTheTitleScreenOverTheListWithTheFocusOnStartTest) {
-  WriteTest("b.xml", "Второй", {Typed("Q", "1")});
-  WriteTest("A.xml", "Первый по имени файла", {Typed("Q", "1")});
+  WriteTest("b.xml", "Второй", {TypedRecord("Q", "1")});
+  WriteTest("A.xml", "Первый по имени файла", {TypedRecord("Q", "1")});
   TForm1& window = Open();
   EXPECT_EQ(window.objectName(), QStringLiteral("TForm1"));
   EXPECT_EQ(window.windowTitle(), QStringLiteral(" Тесты по теме \"Анализ и эмпирический синтез цифровых фильтров\""));
@@ -181,7 +154,7 @@ TEST_F(WindowTest, StartsOnTheTitleScreenOverTheListWithTheFocusOnStartTest) {
 }
 
 TEST_F(WindowTest, TwoTabsFromStartTestReachContinueWhichActsAsPressed) {
-  WriteTest("a.xml", "Тест", {Typed("Q", "1")});
+  WriteTest("a.xml", "Тест", {TypedRecord("Q", "1")});
   TForm1& window = Open();
   QTest::keyClick(Focus(), Qt::Key_Tab);
   EXPECT_EQ(Focus(), Find("ListBox1"));
@@ -192,7 +165,7 @@ TEST_F(WindowTest, TwoTabsFromStartTestReachContinueWhichActsAsPressed) {
 }
 
 TEST_F(WindowTest, EnterOnTheTitleScreenPressesContinue) {
-  WriteTest("a.xml", "Тест", {Typed("Q", "1")});
+  WriteTest("a.xml", "Тест", {TypedRecord("Q", "1")});
   TForm1& window = Open();
   Find("ListBox1")->setFocus();
   QTest::keyClick(Focus(), Qt::Key_Return);
@@ -211,7 +184,7 @@ TEST_F(WindowTest, TheWindowManagerMayCloseTheTitleScreenWhichOffersAWayOutAnywa
 }
 
 TEST_F(WindowTest, TheWindowManagerCannotCloseTheWindowAfterContinue) {
-  WriteTest("a.xml", "Тест", {Typed("Q", "1")});
+  WriteTest("a.xml", "Тест", {TypedRecord("Q", "1")});
   TForm1& window = Open();
   Click("Button8");
   EXPECT_FALSE(window.close());
@@ -219,7 +192,7 @@ TEST_F(WindowTest, TheWindowManagerCannotCloseTheWindowAfterContinue) {
 }
 
 TEST_F(WindowTest, StartTestWithoutASelectionDoesNothing) {
-  WriteTest("a.xml", "Тест", {Typed("Q", "1")});
+  WriteTest("a.xml", "Тест", {TypedRecord("Q", "1")});
   TForm1& window = Open();
   Click("Button8");
   Click("Button1");
@@ -249,9 +222,9 @@ TEST_F(WindowTest, AMissingTestFolderIsReportedAndTheListIsEmpty) {
 }
 
 TEST_F(WindowTest, UnreadableFilesAreNamedInOneMessageAndEveryReadableTestIsListed) {
-  WriteTest("1.xml", "Один", {Typed("Q", "1")});
+  WriteTest("1.xml", "Один", {TypedRecord("Q", "1")});
   WriteBytes("2.xml", "not a data packet");
-  WriteTest("3.xml", "Три", {Typed("Q", "1")});
+  WriteTest("3.xml", "Три", {TypedRecord("Q", "1")});
   WriteBytes("4.cds", QByteArray(40, '\xff'));
   Open();
   EXPECT_EQ(Titles(), (QStringList{QStringLiteral("Один"), QStringLiteral("Три")}));
@@ -261,13 +234,13 @@ TEST_F(WindowTest, UnreadableFilesAreNamedInOneMessageAndEveryReadableTestIsList
 }
 
 TEST_F(WindowTest, ATestThatFailsToOpenIsRefusedWithAMessageAndLeavesTheList) {
-  WriteTest("a.xml", "Хороший", {Typed("Q", "1")});
-  WriteTest("b.xml", "Сломанный", {Typed("Q", "1")});
+  WriteTest("a.xml", "Хороший", {TypedRecord("Q", "1")});
+  WriteTest("b.xml", "Сломанный", {TypedRecord("Q", "1")});
   TForm1& window = Open();
   // Broken after the list was built: a test that cannot run is not listed.
   Settings broken;
   broken.timeLimit = QStringLiteral("десять");
-  WriteTest("b.xml", "Сломанный", {Typed("Q", "1")}, broken);
+  WriteTest("b.xml", "Сломанный", {TypedRecord("Q", "1")}, broken);
   Start(1);
   EXPECT_EQ(window.TopScreen(), TForm1::Screen::List);
   ASSERT_EQ(messages_.size(), 1);
@@ -282,8 +255,8 @@ TEST_F(WindowTest, ATestThatFailsToOpenIsRefusedWithAMessageAndLeavesTheList) {
 // Every way through ends where the teacher can see the results: the program
 // refuses the window manager's close, so a dead end could only be killed.
 TEST_F(WindowTest, WhenNoTestIsLeftToStartTheTableOfTestsTakenShows) {
-  WriteTest("a.xml", "Первый", {Typed("Q", "1")});
-  WriteTest("b.xml", "Второй", {Typed("Q", "1")});
+  WriteTest("a.xml", "Первый", {TypedRecord("Q", "1")});
+  WriteTest("b.xml", "Второй", {TypedRecord("Q", "1")});
   TForm1& window = Open();
   Start(0);
   Click("Button3");
@@ -301,8 +274,9 @@ TEST_F(WindowTest, WhenNoTestIsLeftToStartTheTableOfTestsTakenShows) {
 }
 
 TEST_F(WindowTest, AfterTheOnlyRunnableTestGoingOnIsUnavailableAndTheTableOfTestsTakenReachable) {
-  WriteTest("a.xml", "Нельзя начать", {Typed("Q", "1")}, Settings{QStringLiteral("1"), QStringLiteral("десять"), {}});
-  WriteTest("b.xml", "Можно", {Typed("Q", "1")});
+  WriteTest("a.xml", "Нельзя начать", {TypedRecord("Q", "1")},
+            Settings{QStringLiteral("1"), QStringLiteral("десять"), {}});
+  WriteTest("b.xml", "Можно", {TypedRecord("Q", "1")});
   TForm1& window = Open();
   Click("Button8");
   const QList<QListWidgetItem*> runnable = Find<QListWidget>("ListBox1")->findItems("Можно", Qt::MatchExactly);
@@ -323,11 +297,11 @@ TEST_F(WindowTest, AfterTheOnlyRunnableTestGoingOnIsUnavailableAndTheTableOfTest
 
 TEST_F(WindowTest, ATypedAndAnOptionsQuestionAreAskedMarkedAndShownInTheResult) {
   WriteTest("a.xml", "Фильтры",
-            {Typed("Чему равен b0?", "0,5"),
-             Options("Какие полюсы устойчивы?", {"|z| = 0.5 - Правильный", "|z| = 1.5 - Неправильный",
+            {TypedRecord("Чему равен b0?", "0,5"),
+             OptionsRecord("Какие полюсы устойчивы?", {"|z| = 0.5 - Правильный", "|z| = 1.5 - Неправильный",
                                                  "|z| = 0.9 - Правильный"})},
             Settings{QStringLiteral("2"), QStringLiteral("5"), QString()});
-  WriteTest("b.xml", "Другой", {Typed("Q", "1")});
+  WriteTest("b.xml", "Другой", {TypedRecord("Q", "1")});
   TForm1& window = Open();
   Start(0);
   EXPECT_EQ(window.TopScreen(), TForm1::Screen::Question);
@@ -374,7 +348,7 @@ TEST_F(WindowTest, ATypedAndAnOptionsQuestionAreAskedMarkedAndShownInTheResult) 
 }
 
 TEST_F(WindowTest, ACountdownTicksDownAndATimeOutEndsTheRunLikeItsLastAnswer) {
-  WriteTest("a.xml", "Единственный", {Typed("Q1", "1"), Typed("Q2", "2"), Typed("Q3", "3")},
+  WriteTest("a.xml", "Единственный", {TypedRecord("Q1", "1"), TypedRecord("Q2", "2"), TypedRecord("Q3", "3")},
             Settings{QStringLiteral("1"), QStringLiteral("1"), QString()});
   TForm1& window = Open();
   Start(0);
@@ -400,9 +374,9 @@ TEST_F(WindowTest, ACountdownTicksDownAndATimeOutEndsTheRunLikeItsLastAnswer) {
 }
 
 TEST_F(WindowTest, GoingOnRemovesTheTakenTestEmptiesTheTableAndTheAnswerFieldLosesItsCream) {
-  WriteTest("a.xml", "Первый", {Typed("Q", "1")});
-  WriteTest("b.xml", "Второй", {Typed("Q", "1")});
-  WriteTest("c.xml", "Третий", {Typed("Q", "1")});
+  WriteTest("a.xml", "Первый", {TypedRecord("Q", "1")});
+  WriteTest("b.xml", "Второй", {TypedRecord("Q", "1")});
+  WriteTest("c.xml", "Третий", {TypedRecord("Q", "1")});
   TForm1& window = Open();
   Start(1);
   Click("Button3");
@@ -426,8 +400,8 @@ TEST_F(WindowTest, GoingOnRemovesTheTakenTestEmptiesTheTableAndTheAnswerFieldLos
 }
 
 TEST_F(WindowTest, AfterTheLastTestOnlyTheExitLeadsOnToTheFinalTableOfAllTestsTaken) {
-  WriteTest("a.xml", "Первый", {Typed("Q", "1")});
-  WriteTest("b.xml", "Второй", {Typed("Q", "1")});
+  WriteTest("a.xml", "Первый", {TypedRecord("Q", "1")});
+  WriteTest("b.xml", "Второй", {TypedRecord("Q", "1")});
   TForm1& window = Open();
   Start(0);
   QTest::keyClicks(Focus(), "1");
@@ -448,8 +422,8 @@ TEST_F(WindowTest, AfterTheLastTestOnlyTheExitLeadsOnToTheFinalTableOfAllTestsTa
 }
 
 TEST_F(WindowTest, ControlsUnderTheScreenOnTopDoNothing) {
-  WriteTest("a.xml", "Первый", {Typed("Q1", "1"), Typed("Q2", "2")});
-  WriteTest("b.xml", "Второй", {Typed("Q", "1")});
+  WriteTest("a.xml", "Первый", {TypedRecord("Q1", "1"), TypedRecord("Q2", "2")});
+  WriteTest("b.xml", "Второй", {TypedRecord("Q", "1")});
   TForm1& window = Open();
   Start(0);
   // "Начать тест" lies under the question screen but can still take the
@@ -491,7 +465,7 @@ QStringList TextsOfContextMenu(QWidget* target) {
 
 // Qt's own menus would show English to the student.
 TEST_F(WindowTest, TheEditAndScrollBarMenusAreRussian) {
-  WriteTest("a.xml", "Тест", {Typed("Q", "1")});
+  WriteTest("a.xml", "Тест", {TypedRecord("Q", "1")});
   Open();
   Start(0);
   auto* memo = Find<QPlainTextEdit>("Memo1");
@@ -512,7 +486,7 @@ class FinalScreenTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    WriteTest("a.xml", "Первый", {Typed("Q", "1")});
+    WriteTest("a.xml", "Первый", {TypedRecord("Q", "1")});
     Open();
     Start(0);
     Click("Button3");
@@ -593,7 +567,7 @@ TEST_F(FinalScreenTest, TheFinishButtonEndsTheProgramWhenPressed) {
 
 TEST_F(WindowTest, AnOptionsQuestionOfSevenLinesShowsFiveAndCountsEveryCorrectCaption) {
   WriteTest("a.xml", "Много вариантов",
-            {Options("Q", {"1", "2 - Правильный", "3", "4", "5", "6 - Правильный", "7 - Правильный"})});
+            {OptionsRecord("Q", {"1", "2 - Правильный", "3", "4", "5", "6 - Правильный", "7 - Правильный"})});
   Open();
   Start(0);
   for (const char* box : {"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4", "CheckBox5"}) {
@@ -605,7 +579,7 @@ TEST_F(WindowTest, AnOptionsQuestionOfSevenLinesShowsFiveAndCountsEveryCorrectCa
 }
 
 TEST_F(WindowTest, ATypedQuestionWithoutAnswerLinesIsAskedAndMarkedWrong) {
-  WriteTest("a.xml", "Без ответа", {Question{QStringLiteral("Q"), {}, kTypedKindText}},
+  WriteTest("a.xml", "Без ответа", {TestRecord{QStringLiteral("Q"), QString(), kTypedKindText}},
             Settings{QStringLiteral("0"), QStringLiteral("0"), QString()});
   TForm1& window = Open();
   Start(0);
@@ -617,7 +591,8 @@ TEST_F(WindowTest, ATypedQuestionWithoutAnswerLinesIsAskedAndMarkedWrong) {
 
 TEST_F(WindowTest, AQuestionOfUnknownKindLeavesTheAnswerAreaOfThePreviousQuestionAndIsMarkedWrong) {
   WriteTest("a.xml", "Смешанный",
-            {Options("Q1", {"A - Правильный", "B"}), Question{QStringLiteral("Q2"), {"A - Правильный"}, "Иное"}});
+            {OptionsRecord("Q1", {"A - Правильный", "B"}),
+             TestRecord{QStringLiteral("Q2"), QStringLiteral("A - Правильный"), QStringLiteral("Иное")}});
   Open();
   Start(0);
   QTest::mouseClick(Find("CheckBox1"), Qt::LeftButton, {}, QPoint(8, 8));

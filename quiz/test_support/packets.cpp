@@ -1,0 +1,118 @@
+#include "quiz/test_support/packets.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace quiz::test_support {
+namespace {
+
+FieldValue Text(const char* value) { return value ? FieldValue(QString::fromUtf8(value)) : std::nullopt; }
+
+}  // namespace
+
+PacketRecord Record(std::initializer_list<const char*> values) {
+  PacketRecord record;
+  for (const char* v : values) record.push_back(Text(v));
+  return record;
+}
+
+QStringList TestFieldNames() {
+  return {"QUESTION", "ANSWERS", "KIND", "PASSMARK", "TITLE", "TIMELIMIT", "QUESTIONS"};
+}
+
+DataPacket TestPacket(const QString& title, const std::vector<TestRecord>& questions, const TestHeader& header) {
+  DataPacket packet;
+  packet.fieldNames = TestFieldNames();
+  for (const TestRecord& question : questions) {
+    PacketRecord record{question.question, question.answers, question.kind};
+    if (packet.records.empty()) {
+      record.insert(record.end(), {header.passMark, title, header.timeLimit, header.questionCount});
+    } else {
+      record.resize(7);
+    }
+    packet.records.push_back(record);
+  }
+  return packet;
+}
+
+DataPacket MakeTest(const QString& title, int questions, const char* passMark, const char* timeLimit,
+                    const char* count) {
+  std::vector<TestRecord> records;
+  for (int i = 0; i < questions; ++i) {
+    records.push_back(
+        {QStringLiteral("Вопрос %1").arg(i + 1), QStringLiteral("%1 - Правильный").arg(i + 1), kTypedKindText});
+  }
+  return TestPacket(title, records, {Text(passMark), Text(timeLimit), Text(count)});
+}
+
+BinaryBuilder& BinaryBuilder::Field(const QByteArray& name, quint32 type, const QByteArray& parameters, int count) {
+  ++columns_;
+  fields_ += char(name.size()) + name;
+  Put32(fields_, type);
+  Put16(fields_, 0);
+  Put16(fields_, count);
+  fields_ += parameters;
+  return *this;
+}
+
+BinaryBuilder& BinaryBuilder::DatasetParameter(const QByteArray& bytes) {
+  ++datasetParameters_;
+  dataset_ += bytes;
+  return *this;
+}
+
+BinaryBuilder& BinaryBuilder::Row(unsigned state, std::vector<int> status, const QByteArray& values) {
+  ++rows_;
+  rowData_ += char(state);
+  QByteArray bits((columns_ + 3) / 4, '\0');
+  for (size_t c = 0; c < status.size(); ++c) bits[int(c >> 2)] = char(bits[int(c >> 2)] | status[c] << ((c & 3) * 2));
+  rowData_ += bits + values;
+  return *this;
+}
+
+BinaryBuilder& BinaryBuilder::DeclaredRows(quint32 rows) {
+  declaredRows_ = rows;
+  return *this;
+}
+
+QByteArray BinaryBuilder::Build() const {
+  QByteArray out("\x96\x19\xE0\xBD", 4);
+  Put16(out, 2);
+  Put16(out, 0);
+  Put32(out, 24);
+  Put16(out, columns_);
+  Put32(out, declaredRows_ ? *declaredRows_ : quint32(rows_));
+  Put32(out, 1);
+  Put16(out, 0);
+  out += fields_;
+  Put16(out, datasetParameters_);
+  return out + dataset_ + rowData_;
+}
+
+void BinaryBuilder::Put16(QByteArray& b, quint32 v) { b += char(v & 0xFF), b += char(v >> 8 & 0xFF); }
+void BinaryBuilder::Put32(QByteArray& b, quint32 v) { Put16(b, v & 0xFFFF), Put16(b, v >> 16); }
+
+QByteArray BinaryBuilder::U16(quint32 v) {
+  QByteArray b;
+  Put16(b, v);
+  return b;
+}
+
+QByteArray BinaryBuilder::U32(quint32 v) {
+  QByteArray b;
+  Put32(b, v);
+  return b;
+}
+
+QByteArray BinaryBuilder::Parameter(const QByteArray& name, quint32 type, const QByteArray& value) {
+  return char(name.size()) + name + U32(type) + value;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+  file.write(bytes);
+}
+
+}  // namespace quiz::test_support
