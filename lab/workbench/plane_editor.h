@@ -35,9 +35,6 @@ struct PlaneReadout {
   PolePresentation poles;
 };
 
-// Colours of the figure, the platform's.
-QColor Fuchsia();
-
 class PlaneEditor {
  public:
   // State the main window owns for the plane (all zero until the first resize).
