@@ -5,6 +5,8 @@
 // copies or masks (bitwise AND with what is already there), and opaque text
 // placed by its top-left corner.
 
+#include "platform/palette.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -60,11 +62,11 @@ class Canvas {
   QImage* image_;
   QPoint origin_;
   std::function<void(const QRect&)> changed_;
-  QColor penColor_ = Qt::black;
+  QColor penColor_ = platform::palette::kBlack;
   int penWidth_ = 1;
   PenMode penMode_ = PenMode::Copy;
-  QColor brushColor_ = Qt::white;
-  QColor textColor_ = Qt::black;
+  QColor brushColor_ = platform::palette::kWhite;
+  QColor textColor_ = platform::palette::kBlack;
   QFont font_;
   QPoint position_;
 };

@@ -1,11 +1,10 @@
 #include "platform/labeled_edit.h"
 
+#include "platform/palette.h"
+
 #include <QPalette>
 
 namespace platform {
-
-QColor InfoBackground() { return QColor(255, 255, 225); }
-QColor ButtonFace() { return QColor(212, 208, 200); }
 
 LabeledEdit::LabeledEdit(QWidget* parent, const QString& name, const QString& caption,
                          LabelPosition position, int spacing)
@@ -15,7 +14,7 @@ LabeledEdit::LabeledEdit(QWidget* parent, const QString& name, const QString& ca
   setReadOnly(true);
   setFocusPolicy(Qt::NoFocus);
   QPalette pal = palette();
-  pal.setColor(QPalette::Base, InfoBackground());
+  pal.setColor(QPalette::Base, platform::palette::kInfoYellow);
   setPalette(pal);
 }
 

@@ -34,9 +34,4 @@ class LabeledEdit : public QLineEdit {
   int spacing_;
 };
 
-// The pale yellow background of read-only info fields.
-QColor InfoBackground();
-// The button-face colour of forms and panels.
-QColor ButtonFace();
-
 }  // namespace platform

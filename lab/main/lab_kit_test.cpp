@@ -2,6 +2,7 @@
 // register, move the cross, apply, look at two charts, start the test
 // program from the menu, meet the exit guard, end the work in the report.
 #include "lab/main/lab_program_fixture.h"
+#include "platform/program_captions.h"
 
 #include <QAction>
 #include <QDir>
@@ -17,7 +18,7 @@ namespace {
 
 using namespace lab::test_support;
 
-const QString kTestsCaption = QStringLiteral(" Тесты по теме \"Анализ и эмпирический синтез цифровых фильтров\"");
+const QString kTestsCaption = platform::TestProgramCaption();
 
 // Ends every process started from `program`: the test program has no handle
 // kept by anyone, and only its teacher's code would close it otherwise.

@@ -2,6 +2,7 @@
 // program and the exit guard, the about window, the scheme and the report
 // with the end of the work.
 #include "lab/main/lab_program_fixture.h"
+#include "platform/program_captions.h"
 
 #include <QAction>
 #include <QDir>
@@ -129,7 +130,7 @@ TEST_F(LabMenu, ExitIsRefusedSilentlyWhileTheTestProgramRuns) {
   testsRunning = true;
   Item("N6")->trigger();
   ASSERT_EQ(lookedFor.size(), 1u);
-  EXPECT_EQ(lookedFor[0], QStringLiteral(" Тесты по теме \"Анализ и эмпирический синтез цифровых фильтров\""));
+  EXPECT_EQ(lookedFor[0], platform::TestProgramCaption());
   EXPECT_TRUE(questions.empty());
   EXPECT_TRUE(main->isVisible());
   // Esc does not look for the test program: it asks at once.

@@ -9,6 +9,8 @@
 #include "platform/labeled_edit.h"
 #include "platform/numbers.h"
 #include "platform/page_control.h"
+#include "platform/palette.h"
+#include "platform/program_captions.h"
 #include "platform/status_bar.h"
 #include "platform/top_level_windows.h"
 
@@ -29,11 +31,6 @@ namespace {
 constexpr int kClientWidth = 792;
 constexpr int kClientHeight = 525;
 constexpr int kStatusHeight = 19;
-
-// While a window with this caption is open the program refuses to exit:
-// the brigade's test is still running.
-const QString kTestsCaption =
-    QStringLiteral(" Тесты по теме \"Анализ и эмпирический синтез цифровых фильтров\"");
 
 QString FromStd(const std::string& text) { return QString::fromStdString(text); }
 
@@ -88,7 +85,7 @@ TForm1::TForm1(LabSession& session) : Plane(session.cross()), session_(session) 
   // are the only way out.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   QPalette silver = palette();
-  silver.setColor(QPalette::Window, QColor(192, 192, 192));
+  silver.setColor(QPalette::Window, platform::palette::kSilver);
   setPalette(silver);
   setAutoFillBackground(true);
 
@@ -97,7 +94,7 @@ TForm1::TForm1(LabSession& session) : Plane(session.cross()), session_(session) 
   // Greyed-out items must stay readable against the silver bar.
   QPalette greyed = MainMenu1->palette();
   for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-    greyed.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
+    greyed.setColor(QPalette::Disabled, role, platform::palette::kGray);
   MainMenu1->setPalette(greyed);
   auto* menuStyle = new MenuBarStyle;
   menuStyle->setParent(MainMenu1);
@@ -125,7 +122,7 @@ TForm1::TForm1(LabSession& session) : Plane(session.cross()), session_(session) 
   Label1 = new QLabel(QStringLiteral("Неустойчивый режим!"), GroupBox1);
   Label1->setObjectName(QStringLiteral("Label1"));
   QPalette red = Label1->palette();
-  red.setColor(QPalette::WindowText, Qt::red);
+  red.setColor(QPalette::WindowText, platform::palette::kRed);
   Label1->setPalette(red);
   Label1->setGeometry(12, 74, 140, 16);
   Label1->hide();
@@ -140,8 +137,8 @@ TForm1::TForm1(LabSession& session) : Plane(session.cross()), session_(session) 
   PageControl1->setGeometry(168, 2, kClientWidth - 170, kClientHeight - kStatusHeight - 4);
   // The pages, and with them the plane's paint boxes, have the button face.
   QPalette face = PageControl1->palette();
-  face.setColor(QPalette::Window, platform::ButtonFace());
-  face.setColor(QPalette::Button, platform::ButtonFace());
+  face.setColor(QPalette::Window, platform::palette::kButtonFace);
+  face.setColor(QPalette::Button, platform::palette::kButtonFace);
   PageControl1->setPalette(face);
   TabSheet3 = new QWidget;
   TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
@@ -461,7 +458,7 @@ void TForm1::N9Click() {
 }
 
 void TForm1::N6Click() {
-  if (platform::TopLevelWindowExists(kTestsCaption)) return;
+  if (platform::TopLevelWindowExists(platform::TestProgramCaption())) return;
   close();
 }
 

@@ -1,5 +1,6 @@
 #include "lab/shell/help_window.h"
 
+#include "platform/palette.h"
 #include "platform/rtf_reader.h"
 
 #include <QFileInfo>
@@ -24,7 +25,7 @@ TForm8::TForm8(QWidget* mainWindow) : QDialog(nullptr), mainWindow_(mainWindow) 
   setFixedSize(720, 512);
   setModal(true);
   QPalette silver = palette();
-  silver.setColor(QPalette::Window, QColor(192, 192, 192));
+  silver.setColor(QPalette::Window, platform::palette::kSilver);
   setPalette(silver);
 
   RichEdit1 = new QTextEdit(this);

@@ -2,6 +2,7 @@
 
 #include "platform/bevel.h"
 #include "platform/labeled_edit.h"
+#include "platform/palette.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -54,7 +55,7 @@ TForm5::TForm5(QWidget* owner, const WorkReport& report) : QDialog(owner) {
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setFixedSize(560, 336);
   QPalette silver = palette();
-  silver.setColor(QPalette::Window, QColor(192, 192, 192));
+  silver.setColor(QPalette::Window, platform::palette::kSilver);
   setPalette(silver);
 
   Bevel1 = platform::MakeBevel(this, QStringLiteral("Bevel1"), QRect(8, 8, 544, 280), QFrame::Raised);

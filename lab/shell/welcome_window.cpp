@@ -3,6 +3,7 @@
 #include "lab/session/lab_session.h"
 #include "lab/shell/pictures.h"
 #include "platform/labeled_edit.h"
+#include "platform/palette.h"
 #include "platform/warning_beep.h"
 
 #include <QApplication>
@@ -40,7 +41,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect 
 void SetFieldEnabled(QLineEdit* edit, bool enabled) {
   edit->setEnabled(enabled);
   QPalette pal = edit->palette();
-  const QColor colour = enabled ? QColor(Qt::white) : platform::ButtonFace();
+  const QColor colour = enabled ? platform::palette::kWhite : platform::palette::kButtonFace;
   pal.setColor(QPalette::Active, QPalette::Base, colour);
   pal.setColor(QPalette::Inactive, QPalette::Base, colour);
   pal.setColor(QPalette::Disabled, QPalette::Base, colour);
@@ -58,7 +59,7 @@ Togin::Togin(LabSession& session) : session_(session) {
   setWindowModality(Qt::ApplicationModal);
   setAutoFillBackground(true);
   QPalette navy = palette();
-  navy.setColor(QPalette::Window, QColor(0, 0, 128));
+  navy.setColor(QPalette::Window, platform::palette::kNavy);
   setPalette(navy);
 
   Panel1 = new QWidget(this);
@@ -66,19 +67,19 @@ Togin::Togin(LabSession& session) : session_(session) {
   Panel1->setGeometry(0, 0, kPanelWidth, kPanelHeight);
   Panel1->setAutoFillBackground(true);
   QPalette white = Panel1->palette();
-  white.setColor(QPalette::Window, Qt::white);
+  white.setColor(QPalette::Window, platform::palette::kWhite);
   Panel1->setPalette(white);
   auto* Image1 = new QLabel(Panel1);
   Image1->setObjectName(QStringLiteral("Image1"));
   Image1->setPixmap(WelcomePicture());
   Image1->setGeometry(0, 0, kPanelWidth, kPanelHeight);
 
-  const QColor text(Qt::white);
+  const QColor text = platform::palette::kWhite;
   MakeLabel(Panel1, "Label7", QStringLiteral("Вас приветствует обучающая программа KvartoWXP"),
-            QRect(262, 150, 500, 24), Qt::white, true, 18)->setAlignment(Qt::AlignCenter);
+            QRect(262, 150, 500, 24), platform::palette::kWhite, true, 18)->setAlignment(Qt::AlignCenter);
   auto* title = MakeLabel(Panel1, "Label8",
                           QStringLiteral("\"Анализ цифровых фильтров 1 и 2 порядка. Эмпирический синтез ЦФ\""),
-                          QRect(112, 186, 800, 64), Qt::yellow, true, 24);
+                          QRect(112, 186, 800, 64), platform::palette::kYellow, true, 24);
   title->setAlignment(Qt::AlignCenter);
   title->setWordWrap(true);
   MakeLabel(Panel1, "Label5", QStringLiteral("Для начала работы необходимо ввести:"), QRect(362, 300, 320, 20), text,
@@ -121,17 +122,18 @@ Togin::Togin(LabSession& session) : session_(session) {
     // White on the dark picture; greyed when the button cannot be pressed,
     // which is the brigade's only sign that something is still missing.
     QPalette pal = button->palette();
-    pal.setColor(QPalette::ButtonText, Qt::white);
-    pal.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(128, 128, 128));
+    pal.setColor(QPalette::ButtonText, platform::palette::kWhite);
+    pal.setColor(QPalette::Disabled, QPalette::ButtonText, platform::palette::kGray);
     // The raised face under the mouse stays dark, or the white caption would vanish on it.
-    pal.setColor(QPalette::Button, QColor(0, 0, 128));
+    pal.setColor(QPalette::Button, platform::palette::kNavy);
     button->setPalette(pal);
     return button;
   };
   SpeedButton2 = makeButton("SpeedButton2", QStringLiteral("Отмена"), QStyle::SP_DialogCancelButton, 382);
   SpeedButton1 = makeButton("SpeedButton1", QStringLiteral("Продолжить"), QStyle::SP_DialogOkButton, 532);
   SpeedButton1->setEnabled(false);
-  MakeLabel(Panel1, "Label10", QStringLiteral("Кафедра ОЛМ"), QRect(362, 700, 300, 22), Qt::white, true, 15)
+  MakeLabel(Panel1, "Label10", QStringLiteral("Кафедра ОЛМ"), QRect(362, 700, 300, 22),
+            platform::palette::kWhite, true, 15)
       ->setAlignment(Qt::AlignCenter);
 
   setTabOrder(ComboBox1, Edit1);

@@ -1,5 +1,7 @@
 #include "lab/workbench/chart_pages.h"
 
+#include "platform/palette.h"
+
 #include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
@@ -64,9 +66,6 @@ QString AxisLabelFormat(double low, double high, double step) {
   return QStringLiteral("%.%1e").arg(mantissaDecimals);
 }
 
-QColor InfoBackgroundColour() { return QColor(255, 255, 225); }
-QColor CreamColour() { return QColor(255, 251, 240); }
-
 namespace {
 
 struct ChartLook {
@@ -81,7 +80,7 @@ QValueAxis* MakeAxis(const QString& title) {
   auto* axis = new QValueAxis;
   axis->setTitleText(title);
   axis->setGridLineVisible(true);
-  axis->setGridLinePen(QPen(QColor(192, 192, 192), 1, Qt::SolidLine));
+  axis->setGridLinePen(QPen(platform::palette::kSilver, 1, Qt::SolidLine));
   axis->setTickType(QValueAxis::TicksDynamic);
   axis->setTickAnchor(0);
   axis->setLabelFormat(QStringLiteral("%.6g"));
@@ -139,7 +138,7 @@ void FitAxis(QValueAxis* axis, double low, double high, double desiredStep, bool
   axis->setLabelFormat(AxisLabelFormat(low, high, step));
 }
 
-QPen SeriesPen() { return QPen(QColor(0, 0, 255), 2); }
+QPen SeriesPen() { return QPen(platform::palette::kBlue, 2); }
 
 // Half the width of a bar, in samples.
 constexpr double kHalfBar = 0.3;
@@ -164,13 +163,13 @@ QList<QPointF> BarOutline(const ResponseBuffer& buffer, int count) {
 ChartPages::ChartPages() {
   const ChartLook looks[4] = {
       {"TabSheet4", "Chart1", QStringLiteral("Амплитудно-частотная характеристика"), QStringLiteral("wT"),
-       QStringLiteral("K(wT)"), InfoBackgroundColour(), 30},
+       QStringLiteral("K(wT)"), platform::palette::kInfoYellow, 30},
       {"TabSheet5", "Chart2", QStringLiteral("Фазо-частотная характеристика"), QStringLiteral("wT"),
-       QStringLiteral("F(wT)"), InfoBackgroundColour(), 30},
+       QStringLiteral("F(wT)"), platform::palette::kInfoYellow, 30},
       {"TabSheet6", "Chart3", QStringLiteral("Импульсная характеристика"), QStringLiteral("nT"),
-       QStringLiteral("G(nT)"), CreamColour(), 0},
+       QStringLiteral("G(nT)"), platform::palette::kCream, 0},
       {"TabSheet7", "Chart4", QStringLiteral("Переходная характеристика"), QStringLiteral("nT"),
-       QStringLiteral("H(nT)"), CreamColour(), 0},
+       QStringLiteral("H(nT)"), platform::palette::kCream, 0},
   };
   for (int i = 0; i < 4; ++i) {
     pages_[i] = new QWidget;
@@ -199,9 +198,9 @@ ChartPages::ChartPages() {
     outline->setParent(area);  // an area series does not own its outline
     zero->setParent(area);
     area->setObjectName(QStringLiteral("Series%1").arg(i + 3));
-    area->setColor(QColor(0, 0, 255));
-    area->setBorderColor(QColor(0, 0, 255));
-    area->setPen(QPen(QColor(0, 0, 255), 1));
+    area->setColor(platform::palette::kBlue);
+    area->setBorderColor(platform::palette::kBlue);
+    area->setPen(QPen(platform::palette::kBlue, 1));
     charts_[i + 2]->addSeries(area);
     area->attachAxis(Axis(charts_[i + 2], Qt::Horizontal));
     area->attachAxis(Axis(charts_[i + 2], Qt::Vertical));

@@ -34,9 +34,6 @@ double AxisStep(double range, double desired, int maxLabels = 12);
 // form for all ("%.1e"), so that no axis mixes 500000 with 1e+06.
 QString AxisLabelFormat(double low, double high, double step);
 
-QColor InfoBackgroundColour();
-QColor CreamColour();
-
 // The charts of the four pages. An apply computes every characteristic at
 // once; a chart lays its curve out when its page comes up (or when its series
 // is asked for), since laying out a chart nobody sees costs more than all

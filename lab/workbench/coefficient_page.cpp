@@ -1,5 +1,7 @@
 #include "lab/workbench/coefficient_page.h"
 
+#include "platform/palette.h"
+
 #include <QPalette>
 
 namespace lab {
@@ -50,7 +52,7 @@ CoefficientPage::CoefficientPage(QWidget* page) {
   warning.setPixelSize(21);
   Label6->setFont(warning);
   QPalette red = Label6->palette();
-  red.setColor(QPalette::WindowText, Qt::red);
+  red.setColor(QPalette::WindowText, platform::palette::kRed);
   Label6->setPalette(red);
   Label6->setWordWrap(true);
   Label6->setAlignment(Qt::AlignCenter);

@@ -1,12 +1,12 @@
 #include "lab/workbench/plane_editor.h"
 
+#include "platform/palette.h"
+
 #include <cmath>
 
 namespace lab {
 
 int RoundPixel(long double value) { return static_cast<int>(std::nearbyint(value)); }
-
-QColor Fuchsia() { return QColor(255, 0, 255); }
 
 PlaneGeometry PlaneGeometry::FromSize(int width, int height) {
   PlaneGeometry g;
@@ -54,7 +54,7 @@ PlaneReadout PlaneEditor::Redraw(platform::Canvas& figure, platform::Canvas& cro
   DrawMarker(cross, MarkerX, MarkerY1);
   DrawMarker(cross, MarkerX, MarkerY2);
   DrawMarker(cross, AcceptedX, AcceptedY);
-  cross.SetPenColor(Qt::black);
+  cross.SetPenColor(platform::palette::kBlack);
 
   // 2. The figure.
   DrawPlaneFigure(figure, Geometry, background, font);
@@ -72,9 +72,9 @@ PlaneReadout PlaneEditor::Redraw(platform::Canvas& figure, platform::Canvas& cro
   readout.stable = IsStable(c.a1, c.a2);
 
   // 5. The cross.
-  cross.SetPenColor(Qt::blue);
+  cross.SetPenColor(platform::palette::kBlue);
   DrawMarker(cross, CrossX, CrossY);
-  cross.SetPenColor(Qt::black);
+  cross.SetPenColor(platform::palette::kBlack);
   AcceptedX = CrossX;
   AcceptedY = CrossY;
 
@@ -90,10 +90,10 @@ PlaneReadout PlaneEditor::Redraw(platform::Canvas& figure, platform::Canvas& cro
     y1 = Geometry.OriginY() - dy;
     y2 = Geometry.OriginY() + dy;
   }
-  cross.SetPenColor(Qt::blue);
+  cross.SetPenColor(platform::palette::kBlue);
   DrawMarker(cross, x, y1);
   DrawMarker(cross, x, y2);
-  cross.SetPenColor(Qt::black);
+  cross.SetPenColor(platform::palette::kBlack);
   MarkerX = x;
   MarkerY1 = y1;
   MarkerY2 = y2;
@@ -126,7 +126,7 @@ void DrawPlaneFigure(platform::Canvas& c, const PlaneGeometry& g, const QColor& 
   c.SetBrushColor(background);
   c.SetPenMode(platform::PenMode::Mask);
   c.SetPenWidth(1);
-  c.SetPenColor(Qt::black);
+  c.SetPenColor(platform::palette::kBlack);
 
   // Triangle of stability: corners (0, 1), (−2, −1), (2, −1).
   c.MoveTo(qx, qy);
@@ -138,16 +138,16 @@ void DrawPlaneFigure(platform::Canvas& c, const PlaneGeometry& g, const QColor& 
   // Unit circle; through the mask the fill leaves the background as it is.
   c.Ellipse(zx - 61, qy - 1, zx + 61, qy + 121);
 
-  c.SetPenColor(Fuchsia());
+  c.SetPenColor(platform::palette::kFuchsia);
   DrawAxis(c, {px - 140, qy + 60}, {px + 140, qy + 60}, {px + 130, qy + 57}, {px + 130, qy + 63});
   DrawAxis(c, {qx, qy + 140}, {qx, qy - 20}, {qx + 3, qy - 10}, {qx - 3, qy - 10});
   DrawAxis(c, {zx - 80, qy + 60}, {zx + 80, qy + 60}, {zx + 70, qy + 57}, {zx + 70, qy + 63});
   DrawAxis(c, {zx, qy + 140}, {zx, qy - 20}, {zx + 3, qy - 10}, {zx - 3, qy - 10});
-  c.SetPenColor(Qt::black);
+  c.SetPenColor(platform::palette::kBlack);
   c.SetPenMode(platform::PenMode::Copy);
 
   c.SetFont(font);
-  c.SetTextColor(Qt::black);
+  c.SetTextColor(platform::palette::kBlack);
   struct Text { int x, y; const char* text; };
   const Text texts[] = {
       {px - 70, qy + 45, "-1"}, {px + 60, qy + 45, "1"},  {px + 130, qy + 65, "a1"},

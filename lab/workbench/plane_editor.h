@@ -35,9 +35,6 @@ struct PlaneReadout {
   PolePresentation poles;
 };
 
-// Colours of the figure, the platform's.
-QColor Fuchsia();
-
 class PlaneEditor {
  public:
   // The cross's coefficients are kept in the editor itself, or in `cross`

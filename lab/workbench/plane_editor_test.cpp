@@ -1,5 +1,7 @@
 #include "lab/workbench/plane_editor.h"
 
+#include "platform/palette.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -173,7 +175,7 @@ TEST_F(PlaneEditorTest, TheFigureIsDrawnInBlackAndFuchsia) {
   // The apex of the triangle, and the a1 axis a little left of the origin.
   EXPECT_EQ(image.pixel(g.QuarterX, g.QuarterY), 0xff000000u);
   const QRgb axis = image.pixel(g.OriginX() - 100, g.QuarterY + 60);
-  EXPECT_EQ(axis, Fuchsia().rgb() & kFace);
+  EXPECT_EQ(axis, platform::palette::kFuchsia.rgb() & kFace);
   // The unit circle's leftmost point.
   EXPECT_EQ(image.pixel(g.ZCentreX() - 61, g.QuarterY + 60), 0xff000000u);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/bevel.h"
 #include "platform/desktop.h"
+#include "platform/palette.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -178,7 +179,7 @@ TForm4::TForm4(QWidget* owner)
   // The canvas starts with the window's font and text colour; the diagram
   // changes only the size.
   canvas_.SetFont(font());
-  canvas_.SetTextColor(Qt::black);
+  canvas_.SetTextColor(platform::palette::kBlack);
 
   // Centred on the desktop, not on the owner.
   platform::CentreOnDesktop(*this);

@@ -1,5 +1,7 @@
 #include "quiz/ui/look.h"
 
+#include "platform/palette.h"
+
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -8,12 +10,6 @@
 #include <QTableWidget>
 
 namespace quiz::look {
-
-QColor Silver() { return QColor(192, 192, 192); }
-QColor Navy() { return QColor(0, 0, 128); }
-QColor Cream() { return QColor(255, 251, 240); }
-QColor Green() { return QColor(0, 128, 0); }
-QColor Red() { return QColor(255, 0, 0); }
 
 QFont Arial(int pixelSize, bool bold) {
   QFont font(QStringLiteral("Arial"));
@@ -44,7 +40,7 @@ void StyleAsPanel(QFrame* panel, const QString& name, const QRect& geometry, int
   panel->setLineWidth(bevel);
   panel->setAutoFillBackground(true);
   QPalette palette = panel->palette();
-  palette.setColor(QPalette::Window, Silver());
+  palette.setColor(QPalette::Window, platform::palette::kSilver);
   panel->setPalette(palette);
 }
 
@@ -57,7 +53,7 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, con
   label->setGeometry(geometry);
   label->setAlignment(alignment);
   label->setFont(Arial(pixelSize));
-  SetTextColour(label, Navy());
+  SetTextColour(label, platform::palette::kNavy);
   return label;
 }
 
@@ -67,7 +63,7 @@ QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& cap
   button->setGeometry(geometry);
   button->setFont(Arial(13));
   button->setAutoDefault(true);
-  SetTextColour(button, Navy());
+  SetTextColour(button, platform::palette::kNavy);
   return button;
 }
 

@@ -19,12 +19,6 @@ class QWidget;
 
 namespace quiz::look {
 
-QColor Silver();
-QColor Navy();
-QColor Cream();
-QColor Green();
-QColor Red();
-
 // Arial at a pixel size, so the fixed layout does not depend on the
 // screen's resolution.
 QFont Arial(int pixelSize, bool bold = true);

@@ -1,6 +1,8 @@
 #include "quiz/ui/quiz_window.h"
 
 #include "platform/dialogs.h"
+#include "platform/palette.h"
+#include "platform/program_captions.h"
 #include "platform/window_frame.h"
 #include "quiz/base/test_base.h"
 #include "quiz/ui/focus_watch.h"
@@ -27,10 +29,10 @@ TForm1::TForm1(RandomBelow random)
       random_(std::move(random)),
       list_(this) {
   setObjectName(QStringLiteral("TForm1"));
-  setWindowTitle(QStringLiteral(" Тесты по теме \"Анализ и эмпирический синтез цифровых фильтров\""));
+  setWindowTitle(platform::TestProgramCaption());
   setAutoFillBackground(true);
   QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, look::Silver());
+  palette.setColor(QPalette::Window, platform::palette::kSilver);
   setPalette(palette);
   setFont(look::Arial(13));
   // No buttons and no window menu in the title bar: a student cannot

@@ -1,5 +1,6 @@
 #include "quiz/ui/screens.h"
 
+#include "platform/palette.h"
 #include "quiz/ui/look.h"
 
 #include <QCheckBox>
@@ -55,7 +56,7 @@ TitleScreen::TitleScreen(QWidget* parent) : QFrame(parent) {
   Button8->setDefault(true);
   BitBtn1 = look::MakeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Прервать тестирование"),
                              {310, 318, 190, 34});
-  look::SetTextColour(BitBtn1, look::Red());
+  look::SetTextColour(BitBtn1, platform::palette::kRed);
 }
 
 ListScreen::ListScreen(QWidget* surface) {
@@ -67,7 +68,7 @@ ListScreen::ListScreen(QWidget* surface) {
   ListBox1->setGeometry(8, 32, 601, 286);
   ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
   ListBox1->setFont(look::Arial(14));
-  look::SetTextColour(ListBox1, look::Navy());
+  look::SetTextColour(ListBox1, platform::palette::kNavy);
 
   Button1 = look::MakeButton(surface, QStringLiteral("Button1"), QStringLiteral("Начать тест"), {240, 330, 137, 34});
 }
@@ -105,7 +106,7 @@ QuestionScreen::QuestionScreen(QWidget* parent) : QFrame(parent) {
   Edit5->setObjectName(QStringLiteral("Edit5"));
   Edit5->setGeometry(8, 220, 601, 26);
   Edit5->setFont(look::Arial(15, false));
-  SetAnswerBackground(look::Cream());
+  SetAnswerBackground(platform::palette::kCream);
 
   ScrollBox1 = new QScrollArea(this);
   ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
@@ -122,7 +123,7 @@ QuestionScreen::QuestionScreen(QWidget* parent) : QFrame(parent) {
     box->setObjectName(QStringLiteral("CheckBox%1").arg(i + 1));
     box->setFont(look::Arial(14));
     box->setMinimumHeight(19);
-    look::SetTextColour(box, look::Navy());
+    look::SetTextColour(box, platform::palette::kNavy);
     box->hide();
     stack->addWidget(box);
     CheckBoxes[static_cast<size_t>(i)] = box;
@@ -204,13 +205,13 @@ void ResultScreen::ShowResult(const ResultText& result) {
   Label10->setText(result.text);
   switch (result.colour) {
     case ResultColour::Navy:
-      look::SetTextColour(Label10, look::Navy());
+      look::SetTextColour(Label10, platform::palette::kNavy);
       break;
     case ResultColour::Green:
-      look::SetTextColour(Label10, look::Green());
+      look::SetTextColour(Label10, platform::palette::kGreen);
       break;
     case ResultColour::Red:
-      look::SetTextColour(Label10, look::Red());
+      look::SetTextColour(Label10, platform::palette::kRed);
       break;
   }
 }
@@ -228,7 +229,7 @@ FinalScreen::FinalScreen(QWidget* parent) : QFrame(parent) {
   QLabel* callText = look::MakeLabel(call, QStringLiteral("Label17"),
                                      QStringLiteral("    ПРИГЛАСИТЕ К ДИСПЛЕЮ ПРЕПОДАВАТЕЛЯ !   "), {0, 0, 521, 44}, 18,
                                      Qt::AlignCenter);
-  look::SetTextColour(callText, look::Red());
+  look::SetTextColour(callText, platform::palette::kRed);
 
   MaskEdit1 = new QLineEdit(this);
   MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
@@ -241,7 +242,7 @@ FinalScreen::FinalScreen(QWidget* parent) : QFrame(parent) {
                               {310, 299, 190, 34});
   Button10->setDefault(true);
   Button10->setEnabled(false);
-  look::SetTextColour(Button10, look::Red());
+  look::SetTextColour(Button10, platform::palette::kRed);
 }
 
 void FinalScreen::ShowTable(const std::vector<FinalRow>& rows) {
