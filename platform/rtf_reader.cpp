@@ -935,10 +935,4 @@ Outcome<> LoadRtfFile(const QString& path, QTextDocument& document) {
   return {};
 }
 
-bool LoadRtfFile(const QString& path, QTextDocument& document, QString* message) {
-  const Outcome<> loaded = LoadRtfFile(path, document);
-  if (message) *message = loaded.error();
-  return loaded.ok();
-}
-
 }  // namespace platform

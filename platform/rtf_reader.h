@@ -28,8 +28,5 @@ Outcome<> ReadRtf(const QByteArray& bytes, QTextDocument& document);
 // Reads the file and converts it. Fails with a one-line message for the user
 // when it cannot be read or is not rich text; the document is then empty.
 Outcome<> LoadRtfFile(const QString& path, QTextDocument& document);
-// The same in the older form the help window calls: false, with the message
-// in `message`.
-bool LoadRtfFile(const QString& path, QTextDocument& document, QString* message);
 
 }  // namespace platform

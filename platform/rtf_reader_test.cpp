@@ -358,15 +358,6 @@ TEST_F(RtfFileTest, LoadsARichTextFile) {
   EXPECT_EQ(TextOf(document_), "Привет");
 }
 
-// The form the help window calls leaves no stale message behind a success.
-TEST_F(RtfFileTest, OlderFormReportsLikeTheOutcome) {
-  QString message = "stale";
-  EXPECT_TRUE(LoadRtfFile(Write("a.rtf", "{\\rtf1 a}"), document_, &message));
-  EXPECT_TRUE(message.isEmpty());
-  EXPECT_FALSE(LoadRtfFile(Write("b.rtf", "plain"), document_, &message));
-  EXPECT_EQ(message, " >> Файл b.rtf не удалось прочитать: это не документ в формате RTF ");
-}
-
 TEST_F(RtfFileTest, NamesTheFileAndTheReasonWhenItIsNotRichText) {
   EXPECT_EQ(Message(Write("prog14_1.rtf", "plain text")),
             " >> Файл prog14_1.rtf не удалось прочитать: это не документ в формате RTF ");

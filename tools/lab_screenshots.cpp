@@ -75,7 +75,7 @@ int main(int argc, char* argv[]) {
   folder.mkpath(QStringLiteral("."));
   // The desktop's bell stays as it is while screenshots are taken.
   platform::SetWarningBeepSwitch([] {});
-  lab::StartKvartoWXP();
+  lab::KvartoWXP program;
   QWidget* togin = TopLevel("Togin");
   auto* main = static_cast<lab::TForm1*>(TopLevel("TForm1"));
   bool ok = Save(togin, folder, "lab-1-welcome");

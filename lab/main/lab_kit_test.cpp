@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include <csignal>
+#include <optional>
 #include <sys/types.h>
 
 namespace lab {
@@ -46,8 +47,8 @@ class LabKit : public LabProgram {
     QDir::setCurrent(kit.path());  // the programs find everything from here
     LabProgram::SetUp();
     // The real shell and the real window list.
-    platform::SetShellHook({});
-    platform::SetTopLevelWindowFinder({});
+    realShell.emplace(platform::ShellHook{});
+    realWindows.emplace(platform::TopLevelWindowFinder{});
   }
   void TearDown() override {
     if (!previous.isEmpty()) {
@@ -60,6 +61,8 @@ class LabKit : public LabProgram {
 
   QDir kit;
   QString previous;
+  std::optional<platform::ScopedShellHook> realShell;
+  std::optional<platform::ScopedTopLevelWindowFinder> realWindows;
 };
 
 TEST_F(LabKit, ABrigadeWorksTestsAndEndsTheWork) {

@@ -10,6 +10,8 @@
 #include "platform/page_control.h"
 #include "platform/paint_box.h"
 #include "platform/status_bar.h"
+#include "platform/test_hooks.h"
+#include "platform/text/test_finders.h"
 #include "platform/text/test_printers.h"
 #include "platform/top_level_windows.h"
 #include "platform/warning_beep.h"
@@ -43,7 +45,7 @@ inline QWidget* TopLevel(const char* name) {
 
 template <typename T = QWidget>
 T* Find(QWidget* window, const char* name) {
-  return window ? window->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+  return platform::FindChild<T>(window, name);
 }
 
 // Types any text, Cyrillic included, one key event per character.
@@ -61,20 +63,6 @@ inline void CloseNextModal() {
 class LabProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::SetWarningBeepSwitch([this] { ++beeps; });
-    platform::SetConfirmHook([this](QWidget*, const QString& question) {
-      questions.push_back(question);
-      return answer;
-    });
-    platform::SetErrorHook([this](QWidget*, const QString& message) { errors.push_back(message); });
-    platform::SetShellHook([this](platform::ShellVerb verb, const QString& path) {
-      shellCalls.push_back({verb, path});
-      return shellAnswer;
-    });
-    platform::SetTopLevelWindowFinder([this](const QString& caption) {
-      lookedFor.push_back(caption);
-      return testsRunning;
-    });
     program = std::make_unique<KvartoWXP>();
     togin = TopLevel("Togin");
     main = static_cast<TForm1*>(TopLevel("TForm1"));
@@ -82,14 +70,7 @@ class LabProgram : public ::testing::Test {
     ASSERT_NE(main, nullptr);
   }
 
-  void TearDown() override {
-    platform::SetWarningBeepSwitch({});
-    platform::SetConfirmHook({});
-    platform::SetErrorHook({});
-    platform::SetShellHook({});
-    platform::SetTopLevelWindowFinder({});
-    program.reset();
-  }
+  void TearDown() override { program.reset(); }
 
   void ChooseCount(int n) {
     auto* combo = Find<QComboBox>(togin, "ComboBox1");
@@ -120,9 +101,6 @@ class LabProgram : public ::testing::Test {
   void Key(int key) { QTest::keyClick(Find<QPushButton>(main, "Button1"), Qt::Key(key)); }
   void Apply() { Find<QPushButton>(main, "Button1")->click(); }
 
-  std::unique_ptr<KvartoWXP> program;
-  QWidget* togin = nullptr;
-  TForm1* main = nullptr;
   int beeps = 0;
   bool answer = false;
   std::vector<QString> questions;
@@ -135,6 +113,27 @@ class LabProgram : public ::testing::Test {
   bool shellAnswer = true;
   bool testsRunning = false;  // whether the test program's window is up
   std::vector<QString> lookedFor;
+
+  // The stand-ins, for as long as the fixture lives: made after what they
+  // record into, and the program after them, so it never meets a real box.
+  platform::ScopedWarningBeepSwitch beepSwitch{[this] { ++beeps; }};
+  platform::ScopedConfirmHook confirmHook{[this](QWidget*, const QString& question) {
+    questions.push_back(question);
+    return answer;
+  }};
+  platform::ScopedErrorHook errorHook{[this](QWidget*, const QString& message) { errors.push_back(message); }};
+  platform::ScopedShellHook shellHook{[this](platform::ShellVerb verb, const QString& path) {
+    shellCalls.push_back({verb, path});
+    return shellAnswer;
+  }};
+  platform::ScopedTopLevelWindowFinder windowFinder{[this](const QString& caption) {
+    lookedFor.push_back(caption);
+    return testsRunning;
+  }};
+
+  std::unique_ptr<KvartoWXP> program;
+  QWidget* togin = nullptr;
+  TForm1* main = nullptr;
 };
 
 }  // namespace lab::test_support

@@ -49,12 +49,4 @@ void KvartoWXP::FreeWindows() {
   delete togin_;
 }
 
-void StartKvartoWXP() {
-  // Left to the end of the process when no next call comes: the windows go
-  // with the message loop, and none may outlive the application object.
-  static KvartoWXP* kept = nullptr;
-  delete kept;
-  kept = new KvartoWXP;
-}
-
 }  // namespace lab

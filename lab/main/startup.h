@@ -40,8 +40,4 @@ class KvartoWXP {
   QMetaObject::Connection quit_;
 };
 
-// For drivers that only find the windows by their names: starts a program
-// kept until the next call, which replaces it.
-void StartKvartoWXP();
-
 }  // namespace lab

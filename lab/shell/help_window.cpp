@@ -57,10 +57,9 @@ void TForm8::FormCreate() {
     RichEdit1->append(QStringLiteral(" >> Cообщите об этом преподавателю или системному администратору"));
     return;
   }
-  QString message;
-  if (!platform::LoadRtfFile(kHelpFile, *RichEdit1->document(), &message)) {
+  if (const platform::Outcome<> loaded = platform::LoadRtfFile(kHelpFile, *RichEdit1->document()); !loaded) {
     RichEdit1->clear();
-    RichEdit1->append(message);
+    RichEdit1->append(loaded.error());
   }
   // The reader leaves the cursor at the end; the brigade starts reading at the top.
   RichEdit1->moveCursor(QTextCursor::Start);

@@ -1,6 +1,7 @@
 // The report as the brigade meets it: locked behind the code, then open.
 #include "lab/shell/report_window.h"
 
+#include "platform/text/test_finders.h"
 #include "platform/text/test_printers.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ class Report : public ::testing::Test {
 
   template <typename T = QWidget>
   T* Find(const char* name) {
-    return report->findChild<T*>(QString::fromLatin1(name));
+    return platform::FindChild<T>(report.get(), name);
   }
   QString Text(const char* name) { return Find<QLineEdit>(name)->text(); }
   // Visible as far as the window itself decides; the window is not shown.
