@@ -111,3 +111,11 @@ add_test(NAME Package.CMakePackageCheckRefusesIncompleteLists
           "${CMAKE_BINARY_DIR}/CMakeCache.txt" "${PROJECT_SOURCE_DIR}/kvarto")
 set_tests_properties(Package.CMakePackagesComeFromTheKvartoLists Package.CMakePackageCheckRefusesIncompleteLists
   PROPERTIES LABELS package)
+
+# The tree stays as clang-format writes it with .clang-format.
+add_test(NAME Format.SourcesAreFormatted
+  COMMAND bash "${PROJECT_SOURCE_DIR}/cmake/check_format.sh" "${PROJECT_SOURCE_DIR}")
+add_test(NAME Format.CheckNamesUnformattedFiles
+  COMMAND bash "${PROJECT_SOURCE_DIR}/cmake/check_format_test.sh" "${PROJECT_SOURCE_DIR}/cmake/check_format.sh"
+          "${PROJECT_SOURCE_DIR}/.clang-format")
+set_tests_properties(Format.SourcesAreFormatted Format.CheckNamesUnformattedFiles PROPERTIES LABELS format)
