@@ -38,8 +38,8 @@ quiz::DataPacket MakeTest(int n) {
                        "Фильтр первого порядка - Неправильный\r\nФильтр неустойчив - Неправильный"),
         q % 2 ? quiz::kOptionsKindText : quiz::kTypedKindText};
     if (q == 0) {
-      for (const QString& v : {QStringLiteral("20"), QStringLiteral("Тест номер %1").arg(n), QStringLiteral("15"),
-                               QStringLiteral("25")})
+      for (const QString& v :
+           {QStringLiteral("20"), QStringLiteral("Тест номер %1").arg(n), QStringLiteral("15"), QStringLiteral("25")})
         record.push_back(v);
     } else {
       record.resize(7);
@@ -56,7 +56,8 @@ const QTemporaryDir& Folder(quiz::PacketForm form) {
   const int i = form == quiz::PacketForm::Xml ? 0 : 1;
   if (!made[i]) {
     for (int n = 0; n < kTests; ++n) {
-      QFile file(folders[i].filePath(QStringLiteral("Тест %1.%2").arg(n, 4, 10, QLatin1Char('0')).arg(i ? "cds" : "xml")));
+      QFile file(
+          folders[i].filePath(QStringLiteral("Тест %1.%2").arg(n, 4, 10, QLatin1Char('0')).arg(i ? "cds" : "xml")));
       if (!file.open(QIODevice::WriteOnly)) std::abort();
       file.write(quiz::WriteDataPacket(MakeTest(n), form));
     }
@@ -91,8 +92,10 @@ void BM_OpenTestAndReadQuestion(benchmark::State& state) {
   int k = 0;
   for (auto _ : state) {
     const platform::Outcome<quiz::OpenTest> open = quiz::OpenTestFile(entry);
-    if (!open) state.SkipWithError("the test did not open");
-    else benchmark::DoNotOptimize(open->Record(k++ % kQuestions));
+    if (!open)
+      state.SkipWithError("the test did not open");
+    else
+      benchmark::DoNotOptimize(open->Record(k++ % kQuestions));
   }
 }
 BENCHMARK(BM_OpenTestAndReadQuestion)
@@ -150,8 +153,9 @@ QByteArray XmlAmpersands(int bytes) {
 
 // A binary packet of string columns; each row's status bytes say `status`
 // for every column (0 value, 1 NULL, 2 unchanged) and a value is one byte.
-QByteArray Binary(int columns, quint32 declaredRows, int rows, std::function<int(int row)> status,
-                  std::function<unsigned(int row)> state = [](int) { return 0u; }) {
+QByteArray Binary(
+    int columns, quint32 declaredRows, int rows, std::function<int(int row)> status,
+    std::function<unsigned(int row)> state = [](int) { return 0u; }) {
   QByteArray out("\x96\x19\xE0\xBD", 4);
   Put16(out, 2);
   Put16(out, 0);
@@ -203,7 +207,9 @@ const std::vector<WorstCase>& WorstCases() {
        [] {
          return Binary(
              1000, 1048, 1048, [](int r) { return r == 0 ? 0 : 2; },
-             [](int r) { return r == 0 ? 1u : r < 1047 ? 9u : 8u; });
+             [](int r) { return r == 0     ? 1u
+                                : r < 1047 ? 9u
+                                           : 8u; });
        },
        true},
   };
@@ -227,8 +233,8 @@ BENCHMARK(BM_WorstCase)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->UseRea
 int WriteWorstCases(const QString& folder) {
   if (!QDir().mkpath(folder)) return 1;
   for (const WorstCase& c : WorstCases()) {
-    const QString path = QDir(folder).filePath(QString::fromUtf8(c.name) +
-                                               (std::strncmp(c.name, "xml", 3) == 0 ? ".xml" : ".cds"));
+    const QString path =
+        QDir(folder).filePath(QString::fromUtf8(c.name) + (std::strncmp(c.name, "xml", 3) == 0 ? ".xml" : ".cds"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(c.make()) < 0) return 1;
     std::cout << path.toStdString() << '\n';

@@ -44,7 +44,10 @@ void BM_Startup(benchmark::State& state, const char* program) {
 }
 
 BENCHMARK_CAPTURE(BM_Startup, KvartoWXP, "KvartoWXP")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK_CAPTURE(BM_Startup, KvartoTests, "KvartoTests")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_Startup, KvartoTests, "KvartoTests")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 }  // namespace
 

@@ -52,8 +52,14 @@ void Canvas::LineTo(int x, int y) {
     while (!(x0 == x && y0 == y)) {
       PlotPixel(x0, y0);
       const int e2 = 2 * err;
-      if (e2 >= dy) { err += dy; x0 += sx; }
-      if (e2 <= dx) { err += dx; y0 += sy; }
+      if (e2 >= dy) {
+        err += dy;
+        x0 += sx;
+      }
+      if (e2 <= dx) {
+        err += dx;
+        y0 += sy;
+      }
     }
     Touched(QRect(from, position_).normalized());
     return;

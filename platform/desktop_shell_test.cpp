@@ -73,8 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ProgramCase{"probe.exe", {"probe.exe"}, "probe.exe"},
                       ProgramCase{"tools/probe.exe", {"tools/probe"}, "tools/probe"},
                       ProgramCase{"KvartoTests", {"KvartoTests"}, "KvartoTests"},
-                      ProgramCase{"setup.exe.txt", {}, "setup.exe.txt"},
-                      ProgramCase{".exe", {}, ".exe"}));
+                      ProgramCase{"setup.exe.txt", {}, "setup.exe.txt"}, ProgramCase{".exe", {}, ".exe"}));
 
 // --- The hook ----------------------------------------------------------------
 
@@ -103,11 +102,11 @@ TEST_P(ShellHookCalls, ReceiveTheVerbAndTheAbsolutePathAndAnswerForTheShell) {
   EXPECT_EQ(calls[0].second, Path(QString::fromUtf8(c.path)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ShellHookCalls,
-    ::testing::Values(HookCase{ShellVerb::StartProgram, "KvartoTests.exe", "KvartoTests"},
-                      HookCase{ShellVerb::OpenDocument, "DF14_Zad.htm", "DF14_Zad.htm"},
-                      HookCase{ShellVerb::OpenDocument, "МЕТОДИЧЕСКИЕ УКАЗАНИЯ.htm", "МЕТОДИЧЕСКИЕ УКАЗАНИЯ.htm"}));
+INSTANTIATE_TEST_SUITE_P(Table, ShellHookCalls,
+                         ::testing::Values(HookCase{ShellVerb::StartProgram, "KvartoTests.exe", "KvartoTests"},
+                                           HookCase{ShellVerb::OpenDocument, "DF14_Zad.htm", "DF14_Zad.htm"},
+                                           HookCase{ShellVerb::OpenDocument, "МЕТОДИЧЕСКИЕ УКАЗАНИЯ.htm",
+                                                    "МЕТОДИЧЕСКИЕ УКАЗАНИЯ.htm"}));
 
 TEST_F(InTempFolder, AHookThatSaysYesIsBelieved) {
   ScopedShellHook shell([](ShellVerb, const QString&) { return true; });
@@ -142,9 +141,7 @@ TEST_F(InTempFolder, AFileThatMayNotBeExecutedIsNotStarted) {
   EXPECT_FALSE(StartProgram(QStringLiteral("KvartoTests.exe")));
 }
 
-TEST_F(InTempFolder, AMissingDocumentIsNotOpened) {
-  EXPECT_FALSE(OpenDocument(QStringLiteral("DF14_Zad.htm")));
-}
+TEST_F(InTempFolder, AMissingDocumentIsNotOpened) { EXPECT_FALSE(OpenDocument(QStringLiteral("DF14_Zad.htm"))); }
 
 TEST_F(InTempFolder, AnEmptyHookGivesTheRealShellBack) {
   SetShellHook([](ShellVerb, const QString&) { return true; });

@@ -1,7 +1,7 @@
 #include "platform/dialogs.h"
 
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
 
 #include <utility>

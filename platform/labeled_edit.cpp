@@ -6,8 +6,8 @@
 
 namespace platform {
 
-LabeledEdit::LabeledEdit(QWidget* parent, const QString& name, const QString& caption,
-                         LabelPosition position, int spacing)
+LabeledEdit::LabeledEdit(QWidget* parent, const QString& name, const QString& caption, LabelPosition position,
+                         int spacing)
     : QLineEdit(parent), label_(new QLabel(caption, parent)), position_(position), spacing_(spacing) {
   setObjectName(name);
   label_->setObjectName(name + QStringLiteral("Label"));

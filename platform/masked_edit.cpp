@@ -26,8 +26,10 @@ bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 QString Digits(const QString& shown) {
   QString digits;
   for (QChar c : shown)
-    if (c.isDigit()) digits += c;
-    else if (c == QLatin1Char(' ')) digits += QLatin1Char('0');
+    if (c.isDigit())
+      digits += c;
+    else if (c == QLatin1Char(' '))
+      digits += QLatin1Char('0');
   return digits.leftJustified(4, QLatin1Char('0'), true);
 }
 
@@ -45,9 +47,9 @@ std::optional<QString> PastedNumber(const QString& pasted) {
   } else if (!text.isEmpty() && text.front() == QLatin1Char('+')) {
     text = text.mid(1);
   }
-  const qsizetype point = std::find_if(text.begin(), text.end(), [](QChar c) {
-                            return c == QLatin1Char('.') || c == QLatin1Char(',');
-                          }) - text.begin();
+  const qsizetype point =
+      std::find_if(text.begin(), text.end(), [](QChar c) { return c == QLatin1Char('.') || c == QLatin1Char(','); }) -
+      text.begin();
   QStringView whole = text.left(point);
   QStringView fraction = point < text.size() ? text.mid(point + 1) : QStringView();
   if (whole.size() + fraction.size() == 0 || !AllDigits(whole) || !AllDigits(fraction)) return std::nullopt;
@@ -65,8 +67,9 @@ std::optional<QString> PastedNumber(const QString& pasted) {
 QString PasteRefusedMessage(const QString& pasted) {
   QString quoted = pasted.simplified();
   if (quoted.size() > 30) quoted = quoted.left(30) + QChar(0x2026);
-  return QStringLiteral("Вставить «%1» нельзя: коэффициент вводится числом от -9.999 до 9.999, "
-                        "не более трёх знаков после точки. Поле осталось прежним.")
+  return QStringLiteral(
+             "Вставить «%1» нельзя: коэффициент вводится числом от -9.999 до 9.999, "
+             "не более трёх знаков после точки. Поле осталось прежним.")
       .arg(quoted);
 }
 
@@ -167,8 +170,8 @@ void MaskedEdit::contextMenuEvent(QContextMenuEvent* event) {
   connect(add("delete", QStringLiteral("&Удалить"), QKeySequence::UnknownKey, editable && selected),
           &QAction::triggered, this, &QLineEdit::del);
   menu->addSeparator();
-  connect(add("select-all", QStringLiteral("Выделить &всё"), QKeySequence::SelectAll, true), &QAction::triggered,
-          this, &QLineEdit::selectAll);
+  connect(add("select-all", QStringLiteral("Выделить &всё"), QKeySequence::SelectAll, true), &QAction::triggered, this,
+          &QLineEdit::selectAll);
   menu->popup(event->globalPos());
 }
 

@@ -10,8 +10,8 @@ namespace platform {
 namespace {
 
 QChar& Separator() {
-  static QChar separator = QLocale::system().decimalPoint().isEmpty() ? QLatin1Char('.')
-                                                                       : QLocale::system().decimalPoint().at(0);
+  static QChar separator =
+      QLocale::system().decimalPoint().isEmpty() ? QLatin1Char('.') : QLocale::system().decimalPoint().at(0);
   return separator;
 }
 
@@ -31,8 +31,7 @@ std::optional<long double> TextToFloat(const QString& text) {
     if (c.isDigit() && c.unicode() < 128) {
       digits = true;
       plain += char(c.unicode());
-    } else if ((c == QLatin1Char('+') || c == QLatin1Char('-')) &&
-               (i == 0 || plain.back() == 'e')) {
+    } else if ((c == QLatin1Char('+') || c == QLatin1Char('-')) && (i == 0 || plain.back() == 'e')) {
       plain += char(c.unicode());
     } else if (c == Separator() && !separatorSeen && !exponentSeen) {
       separatorSeen = true;

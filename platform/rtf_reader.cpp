@@ -26,20 +26,20 @@ namespace platform {
 namespace {
 
 // Bounds that keep hostile input harmless; real documents stay far below them.
-constexpr size_t kMaxDepth = 256;           // saved group states; deeper groups share one
-constexpr size_t kMaxWordLength = 32;       // longer control words are unknown ones
-constexpr int kMaxParameterDigits = 10;     // more digits saturate
+constexpr size_t kMaxDepth = 256;        // saved group states; deeper groups share one
+constexpr size_t kMaxWordLength = 32;    // longer control words are unknown ones
+constexpr int kMaxParameterDigits = 10;  // more digits saturate
 constexpr qsizetype kMaxFontNameBytes = 256;
 constexpr int kMaxUnicodeSkip = 16;
-constexpr int kMinHalfPoints = 8;           // 4 pt
-constexpr int kMaxHalfPoints = 288;         // 144 pt
-constexpr int kMaxTwips = 31680;            // 22 inches, wider than any page
-constexpr int kMaxTabStops = 16;            // per paragraph; more are ignored
-constexpr int kMinTabTwips = 72;            // default tab stops no closer than 0.05 inch
+constexpr int kMinHalfPoints = 8;    // 4 pt
+constexpr int kMaxHalfPoints = 288;  // 144 pt
+constexpr int kMaxTwips = 31680;     // 22 inches, wider than any page
+constexpr int kMaxTabStops = 16;     // per paragraph; more are ignored
+constexpr int kMinTabTwips = 72;     // default tab stops no closer than 0.05 inch
 constexpr qint64 kMaxFileBytes = qint64{64} * 1024 * 1024;
 
-constexpr int kDefaultHalfPoints = 24;      // 12 pt, the format's own default
-constexpr int kDefaultTabTwips = 720;       // half an inch, the format's own default
+constexpr int kDefaultHalfPoints = 24;  // 12 pt, the format's own default
+constexpr int kDefaultTabTwips = 720;   // half an inch, the format's own default
 // The kit's documents are Russian; a file that names no code page is Cyrillic.
 constexpr int kDefaultCodePage = 1251;
 // Symbol fonts have no code page; 42 is the number the format uses for them.
@@ -47,9 +47,26 @@ constexpr int kSymbolCodePage = 42;
 
 bool IsKnownCodePage(int codePage) {
   switch (codePage) {
-    case 437: case 850: case 866: case 874: case 932: case 936: case 949: case 950:
-    case 1250: case 1251: case 1252: case 1253: case 1254: case 1255: case 1256:
-    case 1257: case 1258: case 10000: case 65001: case kSymbolCodePage:
+    case 437:
+    case 850:
+    case 866:
+    case 874:
+    case 932:
+    case 936:
+    case 949:
+    case 950:
+    case 1250:
+    case 1251:
+    case 1252:
+    case 1253:
+    case 1254:
+    case 1255:
+    case 1256:
+    case 1257:
+    case 1258:
+    case 10000:
+    case 65001:
+    case kSymbolCodePage:
       return true;
     default:
       return false;
@@ -59,48 +76,108 @@ bool IsKnownCodePage(int codePage) {
 // The code page of a font's character set; 0 means "the document's".
 int CodePageOfCharset(int charset) {
   switch (charset) {
-    case 2: return kSymbolCodePage;
-    case 77: return 10000;
-    case 128: return 932;
-    case 129: return 949;
-    case 134: return 936;
-    case 136: return 950;
-    case 161: return 1253;
-    case 162: return 1254;
-    case 163: return 1258;
-    case 177: return 1255;
-    case 178: return 1256;
-    case 186: return 1257;
-    case 204: return 1251;
-    case 222: return 874;
-    case 238: return 1250;
-    case 255: return 437;
+    case 2:
+      return kSymbolCodePage;
+    case 77:
+      return 10000;
+    case 128:
+      return 932;
+    case 129:
+      return 949;
+    case 134:
+      return 936;
+    case 136:
+      return 950;
+    case 161:
+      return 1253;
+    case 162:
+      return 1254;
+    case 163:
+      return 1258;
+    case 177:
+      return 1255;
+    case 178:
+      return 1256;
+    case 186:
+      return 1257;
+    case 204:
+      return 1251;
+    case 222:
+      return 874;
+    case 238:
+      return 1250;
+    case 255:
+      return 437;
     // 0 (ANSI) and 1 (default) follow the document: writers put 0 on
     // Cyrillic fonts of Cyrillic documents too.
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
 QByteArray DecoderName(int codePage) {
   switch (codePage) {
-    case 437: case 850: case 866: return "IBM" + QByteArray::number(codePage);
-    case 10000: return "macintosh";
-    case 65001: return "UTF-8";
-    default: return "windows-" + QByteArray::number(codePage);
+    case 437:
+    case 850:
+    case 866:
+      return "IBM" + QByteArray::number(codePage);
+    case 10000:
+      return "macintosh";
+    case 65001:
+      return "UTF-8";
+    default:
+      return "windows-" + QByteArray::number(codePage);
   }
 }
 
 enum class Word : std::uint8_t {
-  CodePageOfDocument, Mac, Pc, Pca, DefaultFont,
-  FontTable, ColorTable, SkipDestination,
-  Plain, Bold, Italic, Underline, UnderlineNone, Strike, FontSize, Font,
-  Foreground, Background, Super, Sub, NoSuperSub, Hidden,
-  UnicodeSkip, Unicode, Binary,
-  Pard, AlignLeft, AlignCenter, AlignRight, AlignJustify,
-  LeftIndent, RightIndent, FirstIndent, SpaceBefore, SpaceAfter,
-  DefaultTab, TabStop, TabCenter, TabRight, TabDecimal,
-  Par, Character,
-  Charset, FontCodePage, Red, Green, Blue,
+  CodePageOfDocument,
+  Mac,
+  Pc,
+  Pca,
+  DefaultFont,
+  FontTable,
+  ColorTable,
+  SkipDestination,
+  Plain,
+  Bold,
+  Italic,
+  Underline,
+  UnderlineNone,
+  Strike,
+  FontSize,
+  Font,
+  Foreground,
+  Background,
+  Super,
+  Sub,
+  NoSuperSub,
+  Hidden,
+  UnicodeSkip,
+  Unicode,
+  Binary,
+  Pard,
+  AlignLeft,
+  AlignCenter,
+  AlignRight,
+  AlignJustify,
+  LeftIndent,
+  RightIndent,
+  FirstIndent,
+  SpaceBefore,
+  SpaceAfter,
+  DefaultTab,
+  TabStop,
+  TabCenter,
+  TabRight,
+  TabDecimal,
+  Par,
+  Character,
+  Charset,
+  FontCodePage,
+  Red,
+  Green,
+  Blue,
 };
 
 struct Keyword {
@@ -271,8 +348,8 @@ struct CharState {
   bool strike = false;
   std::int8_t vertical = 0;  // 1 superscript, -1 subscript
   int halfPoints = kDefaultHalfPoints;
-  int font = -1;             // number in the font table
-  int foreground = 0;        // indices in the colour table; 0 is "automatic"
+  int font = -1;       // number in the font table
+  int foreground = 0;  // indices in the colour table; 0 is "automatic"
   int background = 0;
   friend bool operator==(const CharState&, const CharState&) = default;
 };
@@ -347,10 +424,18 @@ class Converter {
     while (pos_ < size_ && !finished_) {
       const auto c = static_cast<unsigned char>(data_[pos_++]);
       switch (c) {
-        case '{': OpenGroup(); break;
-        case '}': CloseGroup(); break;
-        case '\\': ControlSequence(); break;
-        case '\t': Text(u'\t'); break;
+        case '{':
+          OpenGroup();
+          break;
+        case '}':
+          CloseGroup();
+          break;
+        case '\\':
+          ControlSequence();
+          break;
+        case '\t':
+          Text(u'\t');
+          break;
         default:
           if (c >= 0x80) {
             EncodedByte(c);
@@ -404,12 +489,25 @@ class Converter {
     }
     ++pos_;
     switch (c) {
-      case '\'': HexByte(); break;
-      case '{': case '}': case '\\': Text(c); break;
-      case '~': Text(0x00A0); break;
-      case '_': Text(0x2011); break;
-      case '\t': Text(u'\t'); break;
-      case '\r': case '\n':
+      case '\'':
+        HexByte();
+        break;
+      case '{':
+      case '}':
+      case '\\':
+        Text(c);
+        break;
+      case '~':
+        Text(0x00A0);
+        break;
+      case '_':
+        Text(0x2011);
+        break;
+      case '\t':
+        Text(u'\t');
+        break;
+      case '\r':
+      case '\n':
         if (!Swallowed()) ParagraphMark();
         break;
       case '*':
@@ -493,7 +591,9 @@ class Converter {
     if (destination == Destination::Skip) return;
     const bool on = !hasParameter || parameter != 0;
     switch (keyword.word) {
-      case Word::SkipDestination: state_.destination = Destination::Skip; return;
+      case Word::SkipDestination:
+        state_.destination = Destination::Skip;
+        return;
       case Word::Unicode:
         // Values above 32767 are written as negative numbers.
         if (hasParameter) {
@@ -506,7 +606,8 @@ class Converter {
       case Word::UnicodeSkip:
         state_.unicodeSkip = std::clamp(parameter, 0, kMaxUnicodeSkip);
         return;
-      default: break;
+      default:
+        break;
     }
     if (destination == Destination::FontTable) {
       FontTableWord(keyword.word, hasParameter, parameter);
@@ -525,9 +626,15 @@ class Converter {
       case Word::CodePageOfDocument:
         if (IsKnownCodePage(parameter)) documentCodePage_ = parameter;
         break;
-      case Word::Mac: documentCodePage_ = 10000; break;
-      case Word::Pc: documentCodePage_ = 437; break;
-      case Word::Pca: documentCodePage_ = 850; break;
+      case Word::Mac:
+        documentCodePage_ = 10000;
+        break;
+      case Word::Pc:
+        documentCodePage_ = 437;
+        break;
+      case Word::Pca:
+        documentCodePage_ = 850;
+        break;
       case Word::DefaultFont:
         if (hasParameter) {
           defaultFont_ = parameter;
@@ -549,37 +656,84 @@ class Converter {
         chars.font = defaultFont_;
         state_.hidden = false;
         break;
-      case Word::Bold: chars.bold = on; break;
-      case Word::Italic: chars.italic = on; break;
-      case Word::Underline: chars.underline = on; break;
-      case Word::UnderlineNone: chars.underline = false; break;
-      case Word::Strike: chars.strike = on; break;
-      case Word::Hidden: state_.hidden = on; break;
+      case Word::Bold:
+        chars.bold = on;
+        break;
+      case Word::Italic:
+        chars.italic = on;
+        break;
+      case Word::Underline:
+        chars.underline = on;
+        break;
+      case Word::UnderlineNone:
+        chars.underline = false;
+        break;
+      case Word::Strike:
+        chars.strike = on;
+        break;
+      case Word::Hidden:
+        state_.hidden = on;
+        break;
       case Word::FontSize:
-        chars.halfPoints = hasParameter ? std::clamp(parameter, kMinHalfPoints, kMaxHalfPoints)
-                                        : kDefaultHalfPoints;
+        chars.halfPoints = hasParameter ? std::clamp(parameter, kMinHalfPoints, kMaxHalfPoints) : kDefaultHalfPoints;
         break;
       case Word::Font:
         if (hasParameter) chars.font = parameter;
         break;
-      case Word::Foreground: chars.foreground = parameter; break;
-      case Word::Background: chars.background = parameter; break;
-      case Word::Super: chars.vertical = 1; break;
-      case Word::Sub: chars.vertical = -1; break;
-      case Word::NoSuperSub: chars.vertical = 0; break;
-      case Word::Pard: paragraph = ParagraphState{}; break;
-      case Word::AlignLeft: paragraph.alignment = Qt::AlignLeft; break;
-      case Word::AlignCenter: paragraph.alignment = Qt::AlignHCenter; break;
-      case Word::AlignRight: paragraph.alignment = Qt::AlignRight; break;
-      case Word::AlignJustify: paragraph.alignment = Qt::AlignJustify; break;
-      case Word::LeftIndent: paragraph.leftTwips = twips; break;
-      case Word::RightIndent: paragraph.rightTwips = twips; break;
-      case Word::FirstIndent: paragraph.firstTwips = twips; break;
-      case Word::SpaceBefore: paragraph.beforeTwips = twips; break;
-      case Word::SpaceAfter: paragraph.afterTwips = twips; break;
-      case Word::TabCenter: paragraph.nextTabType = QTextOption::CenterTab; break;
-      case Word::TabRight: paragraph.nextTabType = QTextOption::RightTab; break;
-      case Word::TabDecimal: paragraph.nextTabType = QTextOption::DelimiterTab; break;
+      case Word::Foreground:
+        chars.foreground = parameter;
+        break;
+      case Word::Background:
+        chars.background = parameter;
+        break;
+      case Word::Super:
+        chars.vertical = 1;
+        break;
+      case Word::Sub:
+        chars.vertical = -1;
+        break;
+      case Word::NoSuperSub:
+        chars.vertical = 0;
+        break;
+      case Word::Pard:
+        paragraph = ParagraphState{};
+        break;
+      case Word::AlignLeft:
+        paragraph.alignment = Qt::AlignLeft;
+        break;
+      case Word::AlignCenter:
+        paragraph.alignment = Qt::AlignHCenter;
+        break;
+      case Word::AlignRight:
+        paragraph.alignment = Qt::AlignRight;
+        break;
+      case Word::AlignJustify:
+        paragraph.alignment = Qt::AlignJustify;
+        break;
+      case Word::LeftIndent:
+        paragraph.leftTwips = twips;
+        break;
+      case Word::RightIndent:
+        paragraph.rightTwips = twips;
+        break;
+      case Word::FirstIndent:
+        paragraph.firstTwips = twips;
+        break;
+      case Word::SpaceBefore:
+        paragraph.beforeTwips = twips;
+        break;
+      case Word::SpaceAfter:
+        paragraph.afterTwips = twips;
+        break;
+      case Word::TabCenter:
+        paragraph.nextTabType = QTextOption::CenterTab;
+        break;
+      case Word::TabRight:
+        paragraph.nextTabType = QTextOption::RightTab;
+        break;
+      case Word::TabDecimal:
+        paragraph.nextTabType = QTextOption::DelimiterTab;
+        break;
       case Word::TabStop:
         if (paragraph.tabCount < kMaxTabStops && twips > 0) {
           paragraph.tabs[paragraph.tabCount++] = TabStop{twips, paragraph.nextTabType};
@@ -589,9 +743,14 @@ class Converter {
       case Word::DefaultTab:
         if (hasParameter) defaultTabTwips_ = std::clamp(parameter, kMinTabTwips, kMaxTwips);
         break;
-      case Word::Par: ParagraphMark(); break;
-      case Word::Character: Text(keyword.character); break;
-      default: break;  // table words outside their tables
+      case Word::Par:
+        ParagraphMark();
+        break;
+      case Word::Character:
+        Text(keyword.character);
+        break;
+      default:
+        break;  // table words outside their tables
     }
   }
 
@@ -602,21 +761,31 @@ class Converter {
         fontNumber_ = hasParameter ? parameter : -1;
         fontCodePage_ = 0;
         break;
-      case Word::Charset: fontCodePage_ = CodePageOfCharset(parameter); break;
+      case Word::Charset:
+        fontCodePage_ = CodePageOfCharset(parameter);
+        break;
       case Word::FontCodePage:
         if (IsKnownCodePage(parameter)) fontCodePage_ = parameter;
         break;
-      default: break;
+      default:
+        break;
     }
   }
 
   void ColorTableWord(Word word, int parameter) {
     const int component = std::clamp(parameter, 0, 255);
     switch (word) {
-      case Word::Red: pendingColor_.red = component; break;
-      case Word::Green: pendingColor_.green = component; break;
-      case Word::Blue: pendingColor_.blue = component; break;
-      default: return;
+      case Word::Red:
+        pendingColor_.red = component;
+        break;
+      case Word::Green:
+        pendingColor_.green = component;
+        break;
+      case Word::Blue:
+        pendingColor_.blue = component;
+        break;
+      default:
+        return;
     }
     pendingColor_.given = true;
   }
@@ -639,7 +808,8 @@ class Converter {
       case Destination::ColorTable:
         if (c == u';') CommitColor();
         break;
-      case Destination::Skip: break;
+      case Destination::Skip:
+        break;
     }
   }
 
@@ -781,9 +951,8 @@ class Converter {
 
   void CommitColor() {
     formatCached_ = false;
-    colors_.push_back(pendingColor_.given
-                          ? QColor(pendingColor_.red, pendingColor_.green, pendingColor_.blue)
-                          : QColor());
+    colors_.push_back(pendingColor_.given ? QColor(pendingColor_.red, pendingColor_.green, pendingColor_.blue)
+                                          : QColor());
     pendingColor_ = {};
   }
 

@@ -72,14 +72,12 @@ INSTANTIATE_TEST_SUITE_P(
         TextRow{"PlainWords", R"({\rtf1 Hello world})", "Hello world"},
         TextRow{"Paragraphs", R"({\rtf1 one\par two\par})", "one\ntwo"},
         TextRow{"EmptyParagraphsInside", R"({\rtf1 one\par\par two})", "one\n\ntwo"},
-        TextRow{"LineBreak", R"({\rtf1 a\line b})", "a\u2028b"},
-        TextRow{"Tab", R"({\rtf1 a\tab b})", "a\tb"},
+        TextRow{"LineBreak", R"({\rtf1 a\line b})", "a\u2028b"}, TextRow{"Tab", R"({\rtf1 a\tab b})", "a\tb"},
         TextRow{"SpaceAfterAWordIsItsDelimiter", R"({\rtf1 \b bold\b0  x})", "bold x"},
         TextRow{"EscapedSymbols", R"({\rtf1 \{a\}\\})", "{a}\\"},
         TextRow{"SourceLineEndsAreNotText", "{\\rtf1 a\r\nb}", "ab"},
         TextRow{"BackslashLineEndIsAParagraph", "{\\rtf1 a\\\nb}", "a\nb"},
-        TextRow{"PageAndCellsBreakAsParagraphsAndTabs", R"({\rtf1 a\cell b\cell\row c\page d})",
-                "a\tb\t\nc\nd"},
+        TextRow{"PageAndCellsBreakAsParagraphsAndTabs", R"({\rtf1 a\cell b\cell\row c\page d})", "a\tb\t\nc\nd"},
         TextRow{"HexBytesAreCyrillicByDefault", R"({\rtf1 \'e0\'c1\'b8\'a8})", "аБёЁ"},
         TextRow{"CodePage1251", R"({\rtf1\ansi\ansicpg1251 \'cf\'f0\'e8\'e2\'e5\'f2})", "Привет"},
         TextRow{"CodePage1252", R"({\rtf1\ansi\ansicpg1252 \'e0\'e9})", "àé"},
@@ -88,8 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({\rtf1\ansicpg1252{\fonttbl{\f0\fcharset204 Arial;}{\f1\fcharset0 Times;}})"
                 R"(\f0\'e0\f1\'e0})",
                 "аà"},
-        TextRow{"SymbolFontBullet",
-                R"({\rtf1{\fonttbl{\f0 Arial;}{\f1\fcharset2 Symbol;}}{\f1\'b7}\'b7})", "•·"},
+        TextRow{"SymbolFontBullet", R"({\rtf1{\fonttbl{\f0 Arial;}{\f1\fcharset2 Symbol;}}{\f1\'b7}\'b7})", "•·"},
         TextRow{"RawEightBitBytes", "{\\rtf1 \xe0\xe1}", "аб"},
         TextRow{"UnicodeSkipsItsFallback", R"({\rtf1 \u1072?b})", "аb"},
         TextRow{"UnicodeSkipsTwoFallbackBytes", R"({\rtf1\uc2 \u1072\'e0\'e1b})", "аb"},
@@ -100,8 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextRow{"LoneSurrogateIsReplaced", R"({\rtf1 \u-10179?x})", "\uFFFDx"},
         TextRow{"OutOfRangeUnicodeIsReplaced", R"({\rtf1 \u99999?x})", "\uFFFDx"},
         TextRow{"ControlBytesAreDropped", R"({\rtf1 a\'00\'07\'0d\u8233?b})", "ab"},
-        TextRow{"NamedCharacters",
-                R"({\rtf1 \emdash\endash\bullet\lquote\rquote\ldblquote\rdblquote\~\_})",
+        TextRow{"NamedCharacters", R"({\rtf1 \emdash\endash\bullet\lquote\rquote\ldblquote\rdblquote\~\_})",
                 "—–•‘’“”\u00a0\u2011"},
         TextRow{"ListNumbersShowAndListDefinitionsHide",
                 R"({\rtf1{\pntext\f0 1.\tab}{\*\pn\pnlvlbody\pndec{\pntxta .}}text})", "1.\ttext"},
@@ -111,24 +107,20 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({\*\listoverridetable{\listoverride\ls1}}{\listtext 2.\tab}item})",
                 "2.\titem"},
         TextRow{"FontTableDoesNotLeak",
-                R"({\rtf1{\fonttbl{\f0\fswiss{\*\panose 020b}Arial;}{\f1 Times New Roman;}}text})",
-                "text"},
+                R"({\rtf1{\fonttbl{\f0\fswiss{\*\panose 020b}Arial;}{\f1 Times New Roman;}}text})", "text"},
         TextRow{"ColourTableDoesNotLeak", R"({\rtf1{\colortbl;\red255\green0\blue0;}text})", "text"},
-        TextRow{"StyleSheetAndInfoHide",
-                R"({\rtf1{\stylesheet{\s0 Normal;}}{\info{\title T}{\author A}}text})", "text"},
-        TextRow{"StarredDestinationsHide", R"({\rtf1{\*\generator Notes editor 2.1;}{\*\whatever xx}a})",
-                "a"},
+        TextRow{"StyleSheetAndInfoHide", R"({\rtf1{\stylesheet{\s0 Normal;}}{\info{\title T}{\author A}}text})",
+                "text"},
+        TextRow{"StarredDestinationsHide", R"({\rtf1{\*\generator Notes editor 2.1;}{\*\whatever xx}a})", "a"},
         TextRow{"UnknownDestinationShowsItsText", R"({\rtf1{\newword shown}})", "shown"},
         TextRow{"PictureHides", R"({\rtf1 a{\pict\wmetafile8\picw10 0102ab}b})", "ab"},
         TextRow{"BinaryDataHidesEvenWithBraces", R"({\rtf1 a{\pict\bin4 }{\}}b})", "ab"},
         TextRow{"BinaryDataInTextHides", R"({\rtf1 a\bin2 xyb})", "ab"},
-        TextRow{"FieldShowsItsResult",
-                R"({\rtf1{\field{\*\fldinst HYPERLINK "x"}{\fldrslt link}}})", "link"},
+        TextRow{"FieldShowsItsResult", R"({\rtf1{\field{\*\fldinst HYPERLINK "x"}{\fldrslt link}}})", "link"},
         TextRow{"HiddenTextHides", R"({\rtf1 a{\v hidden\par}b})", "ab"},
         TextRow{"TextAfterTheDocumentIsIgnored", R"({\rtf1 a}b)", "a"},
         TextRow{"TruncatedFileShowsWhatItHas", R"({\rtf1 a{\b b)", "ab"},
-        TextRow{"LeadingBlanksAreAllowed", "  \r\n{\\rtf1 a}", "a"},
-        TextRow{"HeaderOnly", R"({\rtf)", ""}),
+        TextRow{"LeadingBlanksAreAllowed", "  \r\n{\\rtf1 a}", "a"}, TextRow{"HeaderOnly", R"({\rtf)", ""}),
     RowName<TextRow>);
 
 // Which characters of the text carry a property: 'X' yes, '.' no.
@@ -165,16 +157,14 @@ TEST_P(RtfStyleTest, MarksExactlyTheCharactersItShould) {
 INSTANTIATE_TEST_SUITE_P(
     Snippets, RtfStyleTest,
     testing::Values(
-        StyleRow{"NestedGroupsRestore", R"({\rtf1 a{\b b{\i c}d}e{\ul f}{\strike g}h})", "abcdefgh",
-                 ".XXX....", "..X.....", ".....X..", "......X."},
-        StyleRow{"SwitchesWithZero", R"({\rtf1 \b\i\ul\strike a\b0 b\i0 c\ul0 d\strike0 e})", "abcde",
-                 "X....", "XX...", "XXX..", "XXXX."},
-        StyleRow{"UnderlineKindsAndNone", R"({\rtf1 \uldb a\ulnone b\ulwave c\plain d})", "abcd",
-                 "....", "....", "X.X.", "...."},
-        StyleRow{"PlainResetsEverything", R"({\rtf1 \b\i\ul\strike a\plain b})", "ab", "X.", "X.",
-                 "X.", "X."},
-        StyleRow{"ParagraphMarkKeepsCharacterFormat", R"({\rtf1 \b a\par b})", "a\nb", "XXX", "...",
-                 "...", "..."}),
+        StyleRow{"NestedGroupsRestore", R"({\rtf1 a{\b b{\i c}d}e{\ul f}{\strike g}h})", "abcdefgh", ".XXX....",
+                 "..X.....", ".....X..", "......X."},
+        StyleRow{"SwitchesWithZero", R"({\rtf1 \b\i\ul\strike a\b0 b\i0 c\ul0 d\strike0 e})", "abcde", "X....", "XX...",
+                 "XXX..", "XXXX."},
+        StyleRow{"UnderlineKindsAndNone", R"({\rtf1 \uldb a\ulnone b\ulwave c\plain d})", "abcd", "....", "....",
+                 "X.X.", "...."},
+        StyleRow{"PlainResetsEverything", R"({\rtf1 \b\i\ul\strike a\plain b})", "ab", "X.", "X.", "X.", "X."},
+        StyleRow{"ParagraphMarkKeepsCharacterFormat", R"({\rtf1 \b a\par b})", "a\nb", "XXX", "...", "...", "..."}),
     RowName<StyleRow>);
 
 TEST(RtfReader, FontSizeIsHalfTheParameterInPointsWithinSaneBounds) {
@@ -189,9 +179,8 @@ TEST(RtfReader, FontSizeIsHalfTheParameterInPointsWithinSaneBounds) {
 
 TEST(RtfReader, FontsComeFromTheFontTableAndPlainReturnsToTheDefault) {
   QTextDocument document;
-  Converted(document,
-            R"({\rtf1\deff0{\fonttbl{\f0\fswiss Arial;}{\f1\froman\fcharset204 Times New Roman;})"
-            R"(\f2 Courier New;}a\f1 b\f7 c\plain d})");
+  Converted(document, R"({\rtf1\deff0{\fonttbl{\f0\fswiss Arial;}{\f1\froman\fcharset204 Times New Roman;})"
+                      R"(\f2 Courier New;}a\f1 b\f7 c\plain d})");
   ASSERT_EQ(TextOf(document), "abcd");
   EXPECT_EQ(FormatAt(document, 0).fontFamilies().toStringList(), QStringList{"Arial"});
   EXPECT_EQ(FormatAt(document, 1).fontFamilies().toStringList(), QStringList{"Times New Roman"});
@@ -201,9 +190,8 @@ TEST(RtfReader, FontsComeFromTheFontTableAndPlainReturnsToTheDefault) {
 
 TEST(RtfReader, ColoursComeFromTheColourTableAndZeroIsAutomatic) {
   QTextDocument document;
-  Converted(document,
-            R"({\rtf1{\colortbl;\red255\green0\blue0;\red0\green0\blue128;\red300\green-5\blue7;})"
-            R"(a\cf1 b\cf2 c\cf0 d\cf9 e{\cf3 f}{\highlight1 g}{\cb2 h}})");
+  Converted(document, R"({\rtf1{\colortbl;\red255\green0\blue0;\red0\green0\blue128;\red300\green-5\blue7;})"
+                      R"(a\cf1 b\cf2 c\cf0 d\cf9 e{\cf3 f}{\highlight1 g}{\cb2 h}})");
   ASSERT_EQ(TextOf(document), "abcdefgh");
   EXPECT_FALSE(FormatAt(document, 0).hasProperty(QTextFormat::ForegroundBrush));
   EXPECT_EQ(FormatAt(document, 1).foreground().color(), QColor(255, 0, 0));
@@ -229,9 +217,8 @@ TEST(RtfReader, SuperscriptAndSubscriptAreVerticalAlignments) {
 TEST(RtfReader, ParagraphsTakeTheAlignmentInForceAtTheirMark) {
   QTextDocument document;
   Converted(document, R"({\rtf1\qc a\par\pard b\par\qr c\par\qj d\par{\qc e\par}f\par\ql g})");
-  const std::vector<Qt::Alignment> expected{Qt::AlignHCenter, Qt::AlignLeft,  Qt::AlignRight,
-                                            Qt::AlignJustify, Qt::AlignHCenter, Qt::AlignJustify,
-                                            Qt::AlignLeft};
+  const std::vector<Qt::Alignment> expected{Qt::AlignHCenter, Qt::AlignLeft,    Qt::AlignRight, Qt::AlignJustify,
+                                            Qt::AlignHCenter, Qt::AlignJustify, Qt::AlignLeft};
   ASSERT_EQ(document.blockCount(), static_cast<int>(expected.size()));
   QTextBlock block = document.begin();
   for (const Qt::Alignment alignment : expected) {
@@ -295,22 +282,19 @@ std::string Nested(int depth, const std::string& inner) {
 
 INSTANTIATE_TEST_SUITE_P(
     Hostile, RtfTextTest,
-    testing::Values(
-        TextRow{"DeepNesting", "{\\rtf1 " + Nested(100000, "x") + "y}", "xy"},
-        TextRow{"DeepNestingKeepsOuterFormatScope",
-                "{\\rtf1 {\\v " + Nested(1000, "x") + "}y}", "y"},
-        TextRow{"HugeParameters",
-                R"({\rtf1\uc99999999999\fs-99999999999\li99999999999999 a\u-99999999999 b})", "a\uFFFD"},
-        TextRow{"BinaryLengthPastTheEnd", R"({\rtf1 a\bin999999999 bcd)", "a"},
-        TextRow{"NegativeBinaryLength", R"({\rtf1 a\bin-5 b})", "ab"},
-        TextRow{"TruncatedHexByte", R"({\rtf1 a\')", "a"},
-        TextRow{"HalfHexByte", R"({\rtf1 a\'e)", "a"},
-        TextRow{"BadHexByte", R"({\rtf1 a\'zzb})", "azzb"},
-        TextRow{"TrailingBackslash", "{\\rtf1 a\\", "a"},
-        TextRow{"OverlongControlWord", "{\\rtf1 a\\" + std::string(100000, 'b') + " c}", "ac"},
-        TextRow{"OverlongParameter", "{\\rtf1 a\\fs" + std::string(100000, '9') + " c}", "ac"},
-        TextRow{"UnbalancedClosingBraces", R"({\rtf1 a}}}}b)", "a"},
-        TextRow{"BinaryGarbage", std::string(kGarbage, sizeof kGarbage - 1), "a\u044f\u044e b"}),
+    testing::Values(TextRow{"DeepNesting", "{\\rtf1 " + Nested(100000, "x") + "y}", "xy"},
+                    TextRow{"DeepNestingKeepsOuterFormatScope", "{\\rtf1 {\\v " + Nested(1000, "x") + "}y}", "y"},
+                    TextRow{"HugeParameters",
+                            R"({\rtf1\uc99999999999\fs-99999999999\li99999999999999 a\u-99999999999 b})", "a\uFFFD"},
+                    TextRow{"BinaryLengthPastTheEnd", R"({\rtf1 a\bin999999999 bcd)", "a"},
+                    TextRow{"NegativeBinaryLength", R"({\rtf1 a\bin-5 b})", "ab"},
+                    TextRow{"TruncatedHexByte", R"({\rtf1 a\')", "a"}, TextRow{"HalfHexByte", R"({\rtf1 a\'e)", "a"},
+                    TextRow{"BadHexByte", R"({\rtf1 a\'zzb})", "azzb"},
+                    TextRow{"TrailingBackslash", "{\\rtf1 a\\", "a"},
+                    TextRow{"OverlongControlWord", "{\\rtf1 a\\" + std::string(100000, 'b') + " c}", "ac"},
+                    TextRow{"OverlongParameter", "{\\rtf1 a\\fs" + std::string(100000, '9') + " c}", "ac"},
+                    TextRow{"UnbalancedClosingBraces", R"({\rtf1 a}}}}b)", "a"},
+                    TextRow{"BinaryGarbage", std::string(kGarbage, sizeof kGarbage - 1), "a\u044f\u044e b"}),
     RowName<TextRow>);
 
 TEST(RtfReader, RefusesEmptyBytesAndClearsTheDocument) {
@@ -365,11 +349,9 @@ TEST_F(RtfFileTest, NamesTheFileAndTheReasonWhenItIsNotRichText) {
 }
 
 TEST_F(RtfFileTest, NamesTheReasonWhenTheFileCannotBeRead) {
-  EXPECT_EQ(Message(folder_.filePath("absent.rtf")),
-            " >> Файл absent.rtf не удалось прочитать: файл не найден ");
+  EXPECT_EQ(Message(folder_.filePath("absent.rtf")), " >> Файл absent.rtf не удалось прочитать: файл не найден ");
   QDir(folder_.path()).mkdir("folder.rtf");
-  EXPECT_EQ(Message(folder_.filePath("folder.rtf")),
-            " >> Файл folder.rtf не удалось прочитать: это папка, а не файл ");
+  EXPECT_EQ(Message(folder_.filePath("folder.rtf")), " >> Файл folder.rtf не удалось прочитать: это папка, а не файл ");
 }
 
 TEST_F(RtfFileTest, NamesMissingPermissionWhenTheFileIsLocked) {
@@ -423,10 +405,10 @@ TEST_F(KitHelpDocumentTest, ConvertsToWordsWithoutMarkup) {
 
 TEST_F(KitHelpDocumentTest, NamesTheProgramsOwnTexts) {
   const QString text = document_.toPlainText();
-  for (const char* words : {"Число студентов в бригаде:", "Продолжить", "Отмена", "Неустойчивый режим!",
-                            "Применить новые параметры и построить графики", "Импульсная хар-ка",
-                            "Переходная хар-ка", "Справка HTML", "О программе...", "Завершить выполнение",
-                            "Продолжить выполнение", "Начать тест", "Зачёт", "Незачёт"}) {
+  for (const char* words :
+       {"Число студентов в бригаде:", "Продолжить", "Отмена", "Неустойчивый режим!",
+        "Применить новые параметры и построить графики", "Импульсная хар-ка", "Переходная хар-ка", "Справка HTML",
+        "О программе...", "Завершить выполнение", "Продолжить выполнение", "Начать тест", "Зачёт", "Незачёт"}) {
     EXPECT_TRUE(text.contains(QString::fromUtf8(words))) << words;
   }
 }
@@ -441,8 +423,8 @@ TEST_F(KitHelpDocumentTest, StatesTheRulesAsTheProgramsKeepThem) {
                             "±1.18333", "Во вписанном ответе", "минус — клавишей «-»", "фазочастотная"}) {
     EXPECT_TRUE(text.contains(QString::fromUtf8(words))) << words;
   }
-  for (const char* words : {"или на его сторонах фильтр устойчив", "повтор прежних значений", "В вписанном",
-                            "фазо-частотная"}) {
+  for (const char* words :
+       {"или на его сторонах фильтр устойчив", "повтор прежних значений", "В вписанном", "фазо-частотная"}) {
     EXPECT_FALSE(text.contains(QString::fromUtf8(words))) << words;
   }
 }
@@ -463,8 +445,8 @@ TEST_F(KitHelpDocumentTest, SetsTheTitleAndHeadingsInLargerBoldType) {
   EXPECT_EQ(FirstCharFormat(title).fontWeight(), QFont::Bold);
   EXPECT_GT(FirstCharFormat(title).fontPointSize(), bodySize);
 
-  for (const char* heading : {"1. Регистрация бригады", "3. Выбор коэффициентов a1 и a2", "8. Отчет",
-                              "9. Порядок тестирования"}) {
+  for (const char* heading :
+       {"1. Регистрация бригады", "3. Выбор коэффициентов a1 и a2", "8. Отчет", "9. Порядок тестирования"}) {
     const QTextBlock block = BlockStartingWith(QString::fromUtf8(heading));
     ASSERT_TRUE(block.isValid()) << heading;
     EXPECT_EQ(block.text(), QString::fromUtf8(heading)) << "a heading is a paragraph of its own";

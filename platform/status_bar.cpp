@@ -28,8 +28,8 @@ QRect StatusBar::PanelBox(int index) const {
   int left = 0;
   for (int i = 0; i < index; ++i) left += panels_[i].width;
   // The last panel takes the rest of the bar.
-  const int width = index + 1 == PanelCount() ? std::max(panels_[index].width, this->width() - left)
-                                              : panels_[index].width;
+  const int width =
+      index + 1 == PanelCount() ? std::max(panels_[index].width, this->width() - left) : panels_[index].width;
   return QRect(left, 1, width - 2, height() - 2);
 }
 

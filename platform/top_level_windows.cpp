@@ -116,9 +116,7 @@ class X11WindowSearch {
     return std::vector<Window>(windows, windows + list.count);
   }
 
-  bool HasProperty(Window window, Atom property) {
-    return Get(window, property, 0, AnyPropertyType).type != None;
-  }
+  bool HasProperty(Window window, Atom property) { return Get(window, property, 0, AnyPropertyType).type != None; }
 
   // An absent name is a null QString, which never equals a caption.
   QString NetWmName(Window window) {

@@ -2,8 +2,8 @@
 // other processes and other connections, as the lab program sees the test
 // program's window. The other process is platform_test_window, which shows
 // the caption it is given.
-#include "platform/text/test_printers.h"
 #include "platform/top_level_windows.h"
+#include "platform/text/test_printers.h"
 
 #include <gtest/gtest.h>
 
@@ -28,9 +28,7 @@ namespace {
 const QString kCaption = QStringLiteral(" Тесты по теме \"Анализ и эмпирический синтез цифровых фильтров\"");
 
 // Captions that differ from kCaption by one character.
-std::vector<QString> NearMisses() {
-  return {kCaption.mid(1), kCaption + QLatin1Char(' '), kCaption.chopped(1)};
-}
+std::vector<QString> NearMisses() { return {kCaption.mid(1), kCaption + QLatin1Char(' '), kCaption.chopped(1)}; }
 
 class OnX11 : public ::testing::Test {
  protected:
@@ -86,8 +84,7 @@ TEST_P(OwnWindow, IsFoundMappedOrNotButNotByANearMiss) {
 }
 
 INSTANTIATE_TEST_SUITE_P(States, OwnWindow,
-                         ::testing::Values(OwnState::Shown, OwnState::HiddenAfterShowing,
-                                           OwnState::CreatedNeverShown));
+                         ::testing::Values(OwnState::Shown, OwnState::HiddenAfterShowing, OwnState::CreatedNeverShown));
 
 // --- Windows as other clients and window managers leave them -------------------
 // A connection of the test's own stands for another process: its windows
@@ -112,9 +109,7 @@ class OtherClient : public OnX11 {
 
   ::Atom Intern(const char* name) { return XInternAtom(display_, name, False); }
 
-  Window Make(Window parent) {
-    return XCreateSimpleWindow(display_, parent, 0, 0, 50, 50, 0, 0, 0);
-  }
+  Window Make(Window parent) { return XCreateSimpleWindow(display_, parent, 0, 0, 50, 50, 0, 0, 0); }
 
   void Set(Window window, const char* property, const char* type, const std::string& bytes) {
     XChangeProperty(display_, window, Intern(property), Intern(type), 8, PropModeReplace,
@@ -184,55 +179,54 @@ TEST_P(PlacedWindow, IsFoundExactlyWhenItIsATopLevelWindowNamedSo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PlacedWindow,
-    ::testing::Values(
-        PlacedCase{"NetWmNameOnly",
-                   [](OtherClient& p, const QString& caption) {
-                     p.Set(p.Make(p.Root()), "_NET_WM_NAME", "UTF8_STRING", Utf8(caption));
-                   },
-                   true},
-        PlacedCase{"WmNameInUtf8",
-                   [](OtherClient& p, const QString& caption) {
-                     p.Set(p.Make(p.Root()), "WM_NAME", "UTF8_STRING", Utf8(caption));
-                   },
-                   true},
-        PlacedCase{"WmNameInCompoundText",
-                   [](OtherClient& p, const QString& caption) {
-                     p.Set(p.Make(p.Root()), "WM_NAME", "COMPOUND_TEXT", CompoundText(caption));
-                   },
-                   true},
-        PlacedCase{"NetWmNameOfAnotherTypeIsNoName",
-                   [](OtherClient& p, const QString& caption) {
-                     p.Set(p.Make(p.Root()), "_NET_WM_NAME", "STRING", Utf8(caption));
-                   },
-                   false},
-        PlacedCase{"ClientInsideAFrame",
-                   [](OtherClient& p, const QString& caption) {
-                     const Window client = p.Make(p.Make(p.Root()));
-                     p.MarkAsClient(client);
-                     p.Set(client, "_NET_WM_NAME", "UTF8_STRING", Utf8(caption));
-                   },
-                   true},
-        PlacedCase{"ChildWindowThatIsNoClient",
-                   [](OtherClient& p, const QString& caption) {
-                     p.Set(p.Make(p.Make(p.Root())), "_NET_WM_NAME", "UTF8_STRING", Utf8(caption));
-                   },
-                   false},
-        PlacedCase{"ClientDeepInsideAFrameListedByTheManager",
-                   [](OtherClient& p, const QString& caption) {
-                     const Window client = p.Make(p.Make(p.Make(p.Root())));
-                     p.Set(client, "WM_NAME", "UTF8_STRING", Utf8(caption));
-                     p.ListClients({client});
-                   },
-                   true},
-        PlacedCase{"ClientListWithAWindowThatIsGone",
-                   [](OtherClient& p, const QString& caption) {
-                     const Window gone = p.Make(p.Root());
-                     XDestroyWindow(p.display_, gone);
-                     const Window client = p.Make(p.Make(p.Make(p.Root())));
-                     p.Set(client, "_NET_WM_NAME", "UTF8_STRING", Utf8(caption));
-                     p.ListClients({gone, client});
-                   },
-                   true}),
+    ::testing::Values(PlacedCase{"NetWmNameOnly",
+                                 [](OtherClient& p, const QString& caption) {
+                                   p.Set(p.Make(p.Root()), "_NET_WM_NAME", "UTF8_STRING", Utf8(caption));
+                                 },
+                                 true},
+                      PlacedCase{"WmNameInUtf8",
+                                 [](OtherClient& p, const QString& caption) {
+                                   p.Set(p.Make(p.Root()), "WM_NAME", "UTF8_STRING", Utf8(caption));
+                                 },
+                                 true},
+                      PlacedCase{"WmNameInCompoundText",
+                                 [](OtherClient& p, const QString& caption) {
+                                   p.Set(p.Make(p.Root()), "WM_NAME", "COMPOUND_TEXT", CompoundText(caption));
+                                 },
+                                 true},
+                      PlacedCase{"NetWmNameOfAnotherTypeIsNoName",
+                                 [](OtherClient& p, const QString& caption) {
+                                   p.Set(p.Make(p.Root()), "_NET_WM_NAME", "STRING", Utf8(caption));
+                                 },
+                                 false},
+                      PlacedCase{"ClientInsideAFrame",
+                                 [](OtherClient& p, const QString& caption) {
+                                   const Window client = p.Make(p.Make(p.Root()));
+                                   p.MarkAsClient(client);
+                                   p.Set(client, "_NET_WM_NAME", "UTF8_STRING", Utf8(caption));
+                                 },
+                                 true},
+                      PlacedCase{"ChildWindowThatIsNoClient",
+                                 [](OtherClient& p, const QString& caption) {
+                                   p.Set(p.Make(p.Make(p.Root())), "_NET_WM_NAME", "UTF8_STRING", Utf8(caption));
+                                 },
+                                 false},
+                      PlacedCase{"ClientDeepInsideAFrameListedByTheManager",
+                                 [](OtherClient& p, const QString& caption) {
+                                   const Window client = p.Make(p.Make(p.Make(p.Root())));
+                                   p.Set(client, "WM_NAME", "UTF8_STRING", Utf8(caption));
+                                   p.ListClients({client});
+                                 },
+                                 true},
+                      PlacedCase{"ClientListWithAWindowThatIsGone",
+                                 [](OtherClient& p, const QString& caption) {
+                                   const Window gone = p.Make(p.Root());
+                                   XDestroyWindow(p.display_, gone);
+                                   const Window client = p.Make(p.Make(p.Make(p.Root())));
+                                   p.Set(client, "_NET_WM_NAME", "UTF8_STRING", Utf8(caption));
+                                   p.ListClients({gone, client});
+                                 },
+                                 true}),
     [](const ::testing::TestParamInfo<PlacedCase>& info) { return std::string(info.param.what); });
 
 // Latin-1 WM_NAME, the ICCCM's STRING, cannot hold the Cyrillic caption.

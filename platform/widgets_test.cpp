@@ -201,8 +201,10 @@ class MaskedEditPasteKeys : public MaskedEditPaste, public ::testing::WithParamI
 TEST_P(MaskedEditPasteKeys, TakesTheNumberWholeOrRefusesItAndKeepsTheField) {
   const PasteKeysCase& c = GetParam();
   QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
-  if (c.caret < 0) edit.selectAll();
-  else edit.setCursorPosition(c.caret);
+  if (c.caret < 0)
+    edit.selectAll();
+  else
+    edit.setCursorPosition(c.caret);
   QSignalSpy changes(&edit, &MaskedEdit::editTextChanged);
   QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(edit.EditText(), QString::fromLatin1(c.shown));
@@ -214,12 +216,11 @@ TEST_P(MaskedEditPasteKeys, TakesTheNumberWholeOrRefusesItAndKeepsTheField) {
   EXPECT_EQ(changes.count(), refused ? 0 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, MaskedEditPasteKeys,
-    ::testing::Values(PasteKeysCase{"-2.5", -1, "-2.500"}, PasteKeysCase{"-2.5", 3, "-2.500"},
-                      PasteKeysCase{"0,75", 0, "0.750"}, PasteKeysCase{"1", 5, "1.000"},
-                      PasteKeysCase{"1e5", -1, "1.050"}, PasteKeysCase{"12345", 0, "1.050"},
-                      PasteKeysCase{"99999999", 2, "1.050"}, PasteKeysCase{"abc", -1, "1.050"}));
+INSTANTIATE_TEST_SUITE_P(Table, MaskedEditPasteKeys,
+                         ::testing::Values(PasteKeysCase{"-2.5", -1, "-2.500"}, PasteKeysCase{"-2.5", 3, "-2.500"},
+                                           PasteKeysCase{"0,75", 0, "0.750"}, PasteKeysCase{"1", 5, "1.000"},
+                                           PasteKeysCase{"1e5", -1, "1.050"}, PasteKeysCase{"12345", 0, "1.050"},
+                                           PasteKeysCase{"99999999", 2, "1.050"}, PasteKeysCase{"abc", -1, "1.050"}));
 
 TEST_F(MaskedEditPaste, ShiftInsertPastesLikeCtrlV) {
   QGuiApplication::clipboard()->setText(QStringLiteral("-0,5"));
@@ -337,7 +338,8 @@ TEST(DecimalSeparatorGuard, RestoresTheSeparatorItFound) {
 }
 
 TEST(NotAFloatMessage, QuotesTheText) {
-  EXPECT_EQ(NotAFloatMessage(QStringLiteral("abc")), QStringLiteral("'abc' — недопустимое значение с плавающей точкой"));
+  EXPECT_EQ(NotAFloatMessage(QStringLiteral("abc")),
+            QStringLiteral("'abc' — недопустимое значение с плавающей точкой"));
 }
 
 // --- Page control --------------------------------------------------------

@@ -65,7 +65,6 @@ class FrameKeeper : public QObject {
   }
 
  public:
-
  private:
   QPointer<QWidget> window_;
 };

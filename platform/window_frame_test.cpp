@@ -38,7 +38,8 @@ std::vector<unsigned long> Property(Window window, const char* name, Atom* type 
     return {};
   std::vector<unsigned long> values;
   // Format 32 comes back as longs whatever the machine's width.
-  if (format == 32 && data) values.assign(reinterpret_cast<unsigned long*>(data), reinterpret_cast<unsigned long*>(data) + count);
+  if (format == 32 && data)
+    values.assign(reinterpret_cast<unsigned long*>(data), reinterpret_cast<unsigned long*>(data) + count);
   if (data) XFree(data);
   if (type) *type = actualType;
   return values;

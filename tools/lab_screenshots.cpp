@@ -54,8 +54,10 @@ bool Save(QWidget* widget, const QDir& folder, const char* name) {
 // Acts on the modal window that the next handler opens, once it is up.
 void OnModal(std::function<void(QWidget*)> act, int tries = 30) {
   QTimer::singleShot(100, [act, tries] {
-    if (QWidget* modal = QApplication::activeModalWidget()) act(modal);
-    else if (tries > 0) OnModal(act, tries - 1);
+    if (QWidget* modal = QApplication::activeModalWidget())
+      act(modal);
+    else if (tries > 0)
+      OnModal(act, tries - 1);
   });
 }
 

@@ -34,8 +34,8 @@ constexpr double kPoleAngle = 40.0 * std::numbers::pi / 180.0;
 
 const QColor kNavyTop(10, 22, 52);
 const QColor kNavyBottom(24, 52, 96);
-const QColor kLine(150, 200, 255);    // thin light-blue strokes
-const QColor kCurve(255, 214, 110);   // warm accent of the response curve
+const QColor kLine(150, 200, 255);   // thin light-blue strokes
+const QColor kCurve(255, 214, 110);  // warm accent of the response curve
 const QColor kPole(255, 140, 120);
 
 QColor WithAlpha(QColor colour, int alpha) {
@@ -87,8 +87,8 @@ void DrawZPlane(QPainter& painter, QPointF centre, double radius, int alpha, boo
   painter.setPen(QPen(WithAlpha(kLine, alpha), 1.5));
   painter.drawEllipse(centre, radius, radius);
   // Radius and angle of the upper pole, dashed.
-  const QPointF pole = centre + QPointF(radius * kPoleRadius * std::cos(kPoleAngle),
-                                        -radius * kPoleRadius * std::sin(kPoleAngle));
+  const QPointF pole =
+      centre + QPointF(radius * kPoleRadius * std::cos(kPoleAngle), -radius * kPoleRadius * std::sin(kPoleAngle));
   painter.setPen(QPen(WithAlpha(kLine, alpha / 2), 1, Qt::DashLine));
   painter.drawLine(centre, pole);
   painter.setPen(QPen(WithAlpha(kPole, alpha + 40 > 255 ? 255 : alpha + 40), 2));
@@ -233,8 +233,7 @@ QImage DrawAbout() {
   painter.setPen(QPen(WithAlpha(kLine, 110), 1));
   painter.drawRect(whole.adjusted(6.5, 6.5, -7.5, -7.5));
 
-  DrawCentredText(painter, QRectF(10, 22, 319, 40), QStringLiteral("KvartoWXP"), Font(30, true),
-                  Qt::white);
+  DrawCentredText(painter, QRectF(10, 22, 319, 40), QStringLiteral("KvartoWXP"), Font(30, true), Qt::white);
   DrawCentredText(painter, QRectF(22, 66, 295, 56), QStringLiteral("Анализ и эмпирический синтез ЦФ 1 и 2 порядка"),
                   Font(16, true), kCurve);
   painter.setPen(QPen(WithAlpha(kLine, 80), 1));

@@ -38,9 +38,8 @@ int main(int argc, char** argv) {
   }
   QCoreApplication::setApplicationName(QStringLiteral("Kvarto_Tests"));
   // No hand is there to close a message box: messages go to stderr.
-  platform::SetErrorHook([](QWidget*, const QString& message) {
-    std::fprintf(stderr, "quiz_screenshots: %s\n", qPrintable(message));
-  });
+  platform::SetErrorHook(
+      [](QWidget*, const QString& message) { std::fprintf(stderr, "quiz_screenshots: %s\n", qPrintable(message)); });
   quiz::TForm1 window;
   window.show();
   // Without a window manager nobody activates the window, and the code

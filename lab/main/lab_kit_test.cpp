@@ -10,9 +10,9 @@
 #include <QScrollBar>
 #include <QWindow>
 
+#include <sys/types.h>
 #include <csignal>
 #include <optional>
-#include <sys/types.h>
 
 namespace lab {
 namespace {

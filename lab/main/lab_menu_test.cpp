@@ -33,9 +33,7 @@ class LabMenu : public LabProgram {
     });
     Item("C1")->trigger();
   }
-  static void Unlock(QDialog* report) {
-    QTest::keyClicks(Find<QLineEdit>(report, "Edit4"), QStringLiteral("9163"));
-  }
+  static void Unlock(QDialog* report) { QTest::keyClicks(Find<QLineEdit>(report, "Edit4"), QStringLiteral("9163")); }
   static void EndWork(QDialog* report) {
     Unlock(report);
     Find<QPushButton>(report, "Button1")->click();
@@ -50,9 +48,12 @@ TEST_F(LabMenu, HasItsItemsInOrderWithTheirShortcuts) {
     const char* caption;
     QKeySequence shortcut;
   };
-  const Entry top[] = {{"N10", "О работе с программой", Qt::Key_F2}, {"N3", "Схема", {}},
-                       {"N4", "Лабораторное задание", {}},           {"N2", "Тест", {}},
-                       {"C1", "Отчет", {}},                           {"N5", "Справка", {}},
+  const Entry top[] = {{"N10", "О работе с программой", Qt::Key_F2},
+                       {"N3", "Схема", {}},
+                       {"N4", "Лабораторное задание", {}},
+                       {"N2", "Тест", {}},
+                       {"C1", "Отчет", {}},
+                       {"N5", "Справка", {}},
                        {"N6", "Выход", Qt::Key_F8}};
   auto* menu = Find<QMenuBar>(main, "MainMenu1");
   ASSERT_NE(menu, nullptr);
@@ -187,8 +188,7 @@ TEST_F(LabMenu, ThePictureStaysAboveTheMainWindowWhichTakesNoInputMeanwhile) {
   EXPECT_EQ(About()->windowHandle()->transientParent(), main->windowHandle());
   // Input comes through the window system, as a real click or key does.
   auto* box = Find<platform::PaintBox>(main, "PaintBox2");
-  const QPoint point =
-      box->mapTo(main, QPoint(main->Plane.Geometry.OriginX() + 30, main->Plane.Geometry.OriginY()));
+  const QPoint point = box->mapTo(main, QPoint(main->Plane.Geometry.OriginX() + 30, main->Plane.Geometry.OriginY()));
   QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, point);
   QTest::keyClick(main->windowHandle(), Qt::Key_Right);
   QTest::keyClick(main->windowHandle(), Qt::Key_F2);

@@ -86,7 +86,7 @@ TEST_F(LabProgram, ContinueLooksDisabledUntilItCanBePressed) {
   Type(Find<QLineEdit>(togin, "Edit4"), QStringLiteral("123"));
   ASSERT_TRUE(go->isEnabled());
   const int enabled = CaptionBrightness(togin, go);
-  EXPECT_GE(enabled, 240);  // a white caption
+  EXPECT_GE(enabled, 240);   // a white caption
   EXPECT_LE(disabled, 160);  // a grey one
   // "Отмена" can always be pressed and is always white.
   EXPECT_GE(CaptionBrightness(togin, Find<QToolButton>(togin, "SpeedButton2")), 240);
@@ -160,8 +160,7 @@ TEST_F(LabProgram, TheMainWindowTakesNoInputUntilTheBrigadeRegisters) {
     QTest::keyClick(main->windowHandle(), Qt::Key(key));
   // Through the window system, as a real click comes.
   auto* box = Find<platform::PaintBox>(main, "PaintBox2");
-  const QPoint onPlane =
-      box->mapTo(main, QPoint(main->Plane.Geometry.OriginX() + 30, main->Plane.Geometry.OriginY()));
+  const QPoint onPlane = box->mapTo(main, QPoint(main->Plane.Geometry.OriginX() + 30, main->Plane.Geometry.OriginY()));
   QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, onPlane);
   QCoreApplication::processEvents();
   closer.stop();
@@ -230,9 +229,8 @@ TEST_F(LabProgram, ContinueRegistersSwitchesOffTheBeepAndShowsHelpOnce) {
 
 TEST_F(LabProgram, WithoutTheHelpFileTheHelpWindowShowsTheTwoMessageLines) {
   auto* view = Find<QTextEdit>(TopLevel("TForm8"), "RichEdit1");
-  EXPECT_EQ(view->toPlainText(),
-            QStringLiteral(" >> Файл о работе с программой prog14_1.rtf не найден \n"
-                           " >> Cообщите об этом преподавателю или системному администратору"));
+  EXPECT_EQ(view->toPlainText(), QStringLiteral(" >> Файл о работе с программой prog14_1.rtf не найден \n"
+                                                " >> Cообщите об этом преподавателю или системному администратору"));
 }
 
 TEST_F(LabProgram, TheHelpWindowClosesWithEscAndGivesTheMainWindowBack) {
@@ -249,8 +247,10 @@ TEST_F(LabProgram, TheHelpWindowClosesWithItsButtonAndItsCloseBoxToo) {
   for (bool button : {true, false}) {
     main->setEnabled(false);
     QTimer::singleShot(0, [help, button] {
-      if (button) Find<QToolButton>(help, "SpeedButton1")->click();
-      else help->close();
+      if (button)
+        Find<QToolButton>(help, "SpeedButton1")->click();
+      else
+        help->close();
     });
     help->exec();
     EXPECT_FALSE(help->isVisible());

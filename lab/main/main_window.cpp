@@ -61,9 +61,11 @@ class MenuBarStyle : public QProxyStyle {
 };
 
 // Cursor and paging keys move the requested cross by these pixels.
-struct CrossStep { int key, dx, dy; };
+struct CrossStep {
+  int key, dx, dy;
+};
 constexpr CrossStep kCrossSteps[] = {
-    {Qt::Key_PageUp, 4, -4}, {Qt::Key_PageDown, 4, 4}, {Qt::Key_End, -4, 4}, {Qt::Key_Home, -4, -4},
+    {Qt::Key_PageUp, 4, -4}, {Qt::Key_PageDown, 4, 4}, {Qt::Key_End, -4, 4},  {Qt::Key_Home, -4, -4},
     {Qt::Key_Left, -1, 0},   {Qt::Key_Up, 0, -1},      {Qt::Key_Right, 1, 0}, {Qt::Key_Down, 0, 1},
 };
 
@@ -115,8 +117,8 @@ TForm1::TForm1(LabSession& session) : Plane(session.cross()), session_(session) 
   for (int i = 0; i < 5; ++i) {
     QGroupBox* box = i < 2 ? GroupBox1 : GroupBox2;
     const int row = i < 2 ? i : i - 2;
-    summary_[i] = new platform::LabeledEdit(box, QStringLiteral("LabeledEdit%1").arg(i + 1),
-                                            QString::fromLatin1(captions[i]));
+    summary_[i] =
+        new platform::LabeledEdit(box, QStringLiteral("LabeledEdit%1").arg(i + 1), QString::fromLatin1(captions[i]));
     summary_[i]->Place(48, 22 + 28 * row, 100, 21);
   }
   Label1 = new QLabel(QStringLiteral("Неустойчивый режим!"), GroupBox1);
@@ -171,8 +173,10 @@ TForm1::TForm1(LabSession& session) : Plane(session.cross()), session_(session) 
   });
 
   connect(PageControl1, &platform::PageControl::pageShown, this, [this](int, QWidget* page) {
-    if (page == TabSheet3) TabSheet3Show();
-    else Schetchik(page);
+    if (page == TabSheet3)
+      TabSheet3Show();
+    else
+      Schetchik(page);
   });
   connect(page_->LabeledEdit9, &QLineEdit::textChanged, this, &TForm1::MaskEdit1Change);
   connect(page_->LabeledEdit10, &QLineEdit::textChanged, this, &TForm1::MaskEdit1Change);
@@ -218,11 +222,12 @@ void TForm1::CreateMenu() {
 void TForm1::SetAuxiliaryWindows(TForm8* help, TFormAbout* about) {
   help_ = help;
   about_ = about;
-  if (about_) connect(about_, &TFormAbout::closed, this, [this] {
-    setEnabled(true);
-    activateWindow();
-    TabSheet3Show();
-  });
+  if (about_)
+    connect(about_, &TFormAbout::closed, this, [this] {
+      setEnabled(true);
+      activateWindow();
+      TabSheet3Show();
+    });
 }
 
 void TForm1::FormCreate() {
@@ -263,9 +268,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
   }
 }
 
-bool TForm1::FormClose() {
-  return platform::Confirm(this, QStringLiteral("Завершить работу с программой KvartoWXP?"));
-}
+bool TForm1::FormClose() { return platform::Confirm(this, QStringLiteral("Завершить работу с программой KvartoWXP?")); }
 
 bool TForm1::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate) {
@@ -349,7 +352,8 @@ void TForm1::Schetchik(QObject* sender) {
 void TForm1::TabSheet3Show() {
   platform::Canvas figure = page_->PaintBox1->GetCanvas();
   platform::Canvas cross = page_->PaintBox2->GetCanvas();
-  const PlaneReadout readout = Plane.Redraw(figure, cross, page_->PaintBox1->Background(), CoefficientPage::FigureFont());
+  const PlaneReadout readout =
+      Plane.Redraw(figure, cross, page_->PaintBox1->Background(), CoefficientPage::FigureFont());
   Label1->setVisible(!readout.stable);
   page_->Label6->setVisible(!readout.stable);
   page_->LabeledEdit9->setText(FromStd(readout.a1Text));
@@ -373,8 +377,10 @@ void TForm1::MaskEdit1Change() {
 }
 
 void TForm1::MaskEdit1KeyPress(platform::MaskedEdit* field, QChar key) {
-  if (key == QLatin1Char('-')) field->SetNegative(true);
-  else if (key == QLatin1Char('+') || key == QLatin1Char('=')) field->SetNegative(false);
+  if (key == QLatin1Char('-'))
+    field->SetNegative(true);
+  else if (key == QLatin1Char('+') || key == QLatin1Char('='))
+    field->SetNegative(false);
 }
 
 void TForm1::Button1Click() {

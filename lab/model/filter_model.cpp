@@ -27,8 +27,7 @@ std::string Join(std::initializer_list<std::string_view> pieces) {
 }  // namespace
 
 CrossCoefficients CrossFromPixels(int kx, int ky) {
-  return {static_cast<float>(static_cast<double>(kx) / 60.0),
-          static_cast<float>(static_cast<double>(ky) / 60.0)};
+  return {static_cast<float>(static_cast<double>(kx) / 60.0), static_cast<float>(static_cast<double>(ky) / 60.0)};
 }
 
 bool IsStable(float a1, float a2) {
@@ -92,11 +91,10 @@ std::string FormatFixed(double value, int decimals, int width) {
   decimals = std::max(decimals, 0);
   // Room for the largest double written out in full, its sign and point.
   std::string text(std::numeric_limits<double>::max_exponent10 + decimals + 4, '\0');
-  const auto [end, ec] = std::to_chars(text.data(), text.data() + text.size(), value,
-                                       std::chars_format::fixed, decimals);
+  const auto [end, ec] =
+      std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, decimals);
   text.resize(ec == std::errc{} ? end - text.data() : 0);
-  if (text.size() > 1 && text.front() == '-' &&
-      text.find_first_not_of("-0.") == std::string::npos) {
+  if (text.size() > 1 && text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) {
     text.erase(0, 1);  // "-0.000" would read as a sign where there is none
   }
   if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), ' ');
@@ -123,8 +121,8 @@ PolePresentation PresentPoles(const PoleSet& poles) {
       view.caption = "  Компл.-сопряж. полюсы  ";
       first = {true, "Zpol =", Join({" ", F3(poles.re), " +/- j", F3(poles.im)})};
       second = {true, "Модуль Zpol =", Join({" ", F3(poles.modulus)})};
-      third = {true, "Фаза Zpol =",
-               Join({"+/- ", F3(poles.phase), "    +/- ", FormatFixed(poles.degrees, 1, 3), " °"})};
+      third = {true,
+               "Фаза Zpol =", Join({"+/- ", F3(poles.phase), "    +/- ", FormatFixed(poles.degrees, 1, 3), " °"})};
       break;
   }
   return view;

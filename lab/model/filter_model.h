@@ -12,7 +12,9 @@ namespace lab {
 
 // H(z) = (b0 + b1·z⁻¹ + b2·z⁻²) / (1 − a1·z⁻¹ − a2·z⁻²): the feedback
 // coefficients enter the difference equation with a plus sign.
-struct FilterCoefficients { float a1 = 0, a2 = 0, b0 = 0, b1 = 0, b2 = 0; };
+struct FilterCoefficients {
+  float a1 = 0, a2 = 0, b0 = 0, b1 = 0, b2 = 0;
+};
 
 // π as an 80-bit extended constant, as the reference arithmetic holds it.
 inline constexpr long double kPi = 3.14159265358979323851L;
@@ -22,9 +24,14 @@ enum class PoleCase { NoPoles, OneReal, TwoReal, ComplexPair };
 // Roots of z² − a1·z − a2 = 0. For D ≥ 0, re holds the dominant real pole
 // and im is 0; for D < 0, z1 and z2 are 0 and re ± j·im is the pair. phase
 // and degrees are 0 when there is no pole to measure (re = im = 0).
-struct PoleSet { float D, z1, z2, re, im, modulus, phase, degrees; PoleCase poleCase; };
+struct PoleSet {
+  float D, z1, z2, re, im, modulus, phase, degrees;
+  PoleCase poleCase;
+};
 
-struct CrossCoefficients { float a1, a2; };
+struct CrossCoefficients {
+  float a1, a2;
+};
 
 // The plane editor's grid: 60 pixel steps per unit; kx to the right of the
 // origin, ky upwards.

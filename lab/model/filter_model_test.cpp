@@ -49,41 +49,72 @@ INSTANTIATE_TEST_SUITE_P(
     LabGrid, PolePresentationTest,
     testing::Values(
         // The start position a1 = 1.5, a2 = −0.9.
-        PoleCaseRow{90, -54, true, PoleCase::ComplexPair, kComplex,
-                    {PoleField{true, "Zpol =", " 0.750 +/- j0.581"},
-                     PoleField{true, "Модуль Zpol =", " 0.949"},
+        PoleCaseRow{90,
+                    -54,
+                    true,
+                    PoleCase::ComplexPair,
+                    kComplex,
+                    {PoleField{true, "Zpol =", " 0.750 +/- j0.581"}, PoleField{true, "Модуль Zpol =", " 0.949"},
                      PoleField{true, "Фаза Zpol =", "+/- 0.659    +/- 37.8 °"}}},
         PoleCaseRow{0, 0, true, PoleCase::NoPoles, "  Полюсов нет  ", {kHidden, kHidden, kHidden}},
         // Double pole: no blank before the value.
-        PoleCaseRow{60, -15, true, PoleCase::OneReal, kOneReal,
-                    {PoleField{true, "Zpol =", "0.500"}, kHidden, kHidden}},
-        PoleCaseRow{120, -60, true, PoleCase::OneReal, kOneReal,
-                    {PoleField{true, "Zpol =", "1.000"}, kHidden, kHidden}},
-        PoleCaseRow{-60, -15, true, PoleCase::OneReal, kOneReal,
-                    {PoleField{true, "Zpol =", "-0.500"}, kHidden, kHidden}},
-        PoleCaseRow{30, 0, true, PoleCase::TwoReal, kTwoReal,
+        PoleCaseRow{60, -15, true, PoleCase::OneReal, kOneReal, {PoleField{true, "Zpol =", "0.500"}, kHidden, kHidden}},
+        PoleCaseRow{
+            120, -60, true, PoleCase::OneReal, kOneReal, {PoleField{true, "Zpol =", "1.000"}, kHidden, kHidden}},
+        PoleCaseRow{
+            -60, -15, true, PoleCase::OneReal, kOneReal, {PoleField{true, "Zpol =", "-0.500"}, kHidden, kHidden}},
+        PoleCaseRow{30,
+                    0,
+                    true,
+                    PoleCase::TwoReal,
+                    kTwoReal,
                     {PoleField{true, "Zpol1 =", "0.500"}, PoleField{true, "Zpol2 =", "0.000"}, kHidden}},
-        PoleCaseRow{0, 30, true, PoleCase::TwoReal, kTwoReal,
+        PoleCaseRow{0,
+                    30,
+                    true,
+                    PoleCase::TwoReal,
+                    kTwoReal,
                     {PoleField{true, "Zpol1 =", "0.707"}, PoleField{true, "Zpol2 =", "-0.707"}, kHidden}},
         // arctan(−1) = −π/4, plus π.
-        PoleCaseRow{-60, -30, true, PoleCase::ComplexPair, kComplex,
-                    {PoleField{true, "Zpol =", " -0.500 +/- j0.500"},
-                     PoleField{true, "Модуль Zpol =", " 0.707"},
+        PoleCaseRow{-60,
+                    -30,
+                    true,
+                    PoleCase::ComplexPair,
+                    kComplex,
+                    {PoleField{true, "Zpol =", " -0.500 +/- j0.500"}, PoleField{true, "Модуль Zpol =", " 0.707"},
                      PoleField{true, "Фаза Zpol =", "+/- 2.356    +/- 135.0 °"}}},
-        PoleCaseRow{-90, -54, true, PoleCase::ComplexPair, kComplex,
-                    {PoleField{true, "Zpol =", " -0.750 +/- j0.581"},
-                     PoleField{true, "Модуль Zpol =", " 0.949"},
+        PoleCaseRow{-90,
+                    -54,
+                    true,
+                    PoleCase::ComplexPair,
+                    kComplex,
+                    {PoleField{true, "Zpol =", " -0.750 +/- j0.581"}, PoleField{true, "Модуль Zpol =", " 0.949"},
                      PoleField{true, "Фаза Zpol =", "+/- 2.483    +/- 142.2 °"}}},
         // re = 0: the phase is the 32-bit π/2.
-        PoleCaseRow{0, -30, true, PoleCase::ComplexPair, kComplex,
-                    {PoleField{true, "Zpol =", " 0.000 +/- j0.707"},
-                     PoleField{true, "Модуль Zpol =", " 0.707"},
+        PoleCaseRow{0,
+                    -30,
+                    true,
+                    PoleCase::ComplexPair,
+                    kComplex,
+                    {PoleField{true, "Zpol =", " 0.000 +/- j0.707"}, PoleField{true, "Модуль Zpol =", " 0.707"},
                      PoleField{true, "Фаза Zpol =", "+/- 1.571    +/- 90.0 °"}}},
-        PoleCaseRow{0, 60, true, PoleCase::TwoReal, kTwoReal,
+        PoleCaseRow{0,
+                    60,
+                    true,
+                    PoleCase::TwoReal,
+                    kTwoReal,
                     {PoleField{true, "Zpol1 =", "1.000"}, PoleField{true, "Zpol2 =", "-1.000"}, kHidden}},
-        PoleCaseRow{0, 66, false, PoleCase::TwoReal, kTwoReal,
+        PoleCaseRow{0,
+                    66,
+                    false,
+                    PoleCase::TwoReal,
+                    kTwoReal,
                     {PoleField{true, "Zpol1 =", "1.049"}, PoleField{true, "Zpol2 =", "-1.049"}, kHidden}},
-        PoleCaseRow{30, 42, false, PoleCase::TwoReal, kTwoReal,
+        PoleCaseRow{30,
+                    42,
+                    false,
+                    PoleCase::TwoReal,
+                    kTwoReal,
                     {PoleField{true, "Zpol1 =", "1.123"}, PoleField{true, "Zpol2 =", "-0.623"}, kHidden}}));
 
 struct PoleValueRow {
@@ -105,16 +136,15 @@ TEST_P(PoleValueTest, MatchesClosedFormToFloatPrecision) {
   EXPECT_NEAR(p.degrees, row.degrees, 1e-4);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ClosedForms, PoleValueTest,
-    testing::Values(
-        // √0.9 = 0.9486833, atan(√1.35/1.5) = 0.6590580.
-        PoleValueRow{90, -54, 0.75f, 0.5809475f, 0.9486833f, 0.6590580f, 37.761243f},
-        PoleValueRow{-90, -54, -0.75f, 0.5809475f, 0.9486833f, 2.4825346f, 142.238757f},
-        PoleValueRow{-60, -30, -0.5f, 0.5f, 0.7071068f, 2.3561945f, 135.0f},
-        // A single negative pole lies on the negative real axis: phase π.
-        PoleValueRow{-30, 0, -0.5f, 0.0f, 0.5f, 3.1415927f, 180.0f},
-        PoleValueRow{0, 30, 0.7071068f, 0.0f, 0.7071068f, 0.0f, 0.0f}));
+INSTANTIATE_TEST_SUITE_P(ClosedForms, PoleValueTest,
+                         testing::Values(
+                             // √0.9 = 0.9486833, atan(√1.35/1.5) = 0.6590580.
+                             PoleValueRow{90, -54, 0.75f, 0.5809475f, 0.9486833f, 0.6590580f, 37.761243f},
+                             PoleValueRow{-90, -54, -0.75f, 0.5809475f, 0.9486833f, 2.4825346f, 142.238757f},
+                             PoleValueRow{-60, -30, -0.5f, 0.5f, 0.7071068f, 2.3561945f, 135.0f},
+                             // A single negative pole lies on the negative real axis: phase π.
+                             PoleValueRow{-30, 0, -0.5f, 0.0f, 0.5f, 3.1415927f, 180.0f},
+                             PoleValueRow{0, 30, 0.7071068f, 0.0f, 0.7071068f, 0.0f, 0.0f}));
 
 TEST(ComputePolesTest, PhaseOfAnImaginaryPairIsTheFloatHalfPi) {
   const PoleSet p = ComputePoles(0.0f, -0.5f);
@@ -170,22 +200,16 @@ TEST_P(RegionTest, DecidesEdgesByTheStoredFloats) {
 
 INSTANTIATE_TEST_SUITE_P(
     Edges, RegionTest,
-    testing::Values(RegionRow{30, 30, true, true},       // 0.5 + 0.5 = 1, exact
-                    RegionRow{24, 36, false, true},      // stored 0.6 is above 1 − stored 0.4
-                    RegionRow{0, 60, true, true},        // apex of the triangle, edge included
-                    RegionRow{120, -60, true, true},     // corners
-                    RegionRow{-120, -60, true, true},
-                    RegionRow{121, -60, false, true},
-                    RegionRow{0, -61, false, true},
-                    RegionRow{30, 42, false, true},      // 0.5, 0.7 accepted on the outer edge
-                    RegionRow{24, 48, false, false},     // 0.4, 0.8 refused on the outer edge
-                    RegionRow{0, 71, false, true},
-                    RegionRow{0, 72, false, false},      // 72/60 as a float is above 1.2
-                    RegionRow{0, -71, false, true},
-                    RegionRow{0, -72, false, false},
-                    RegionRow{142, -71, false, true},
-                    RegionRow{144, -71, false, false},
-                    RegionRow{-144, -71, false, false}));
+    testing::Values(RegionRow{30, 30, true, true},    // 0.5 + 0.5 = 1, exact
+                    RegionRow{24, 36, false, true},   // stored 0.6 is above 1 − stored 0.4
+                    RegionRow{0, 60, true, true},     // apex of the triangle, edge included
+                    RegionRow{120, -60, true, true},  // corners
+                    RegionRow{-120, -60, true, true}, RegionRow{121, -60, false, true}, RegionRow{0, -61, false, true},
+                    RegionRow{30, 42, false, true},   // 0.5, 0.7 accepted on the outer edge
+                    RegionRow{24, 48, false, false},  // 0.4, 0.8 refused on the outer edge
+                    RegionRow{0, 71, false, true}, RegionRow{0, 72, false, false},  // 72/60 as a float is above 1.2
+                    RegionRow{0, -71, false, true}, RegionRow{0, -72, false, false}, RegionRow{142, -71, false, true},
+                    RegionRow{144, -71, false, false}, RegionRow{-144, -71, false, false}));
 
 struct FormatRow {
   double value;
@@ -200,16 +224,15 @@ TEST_P(FormatFixedTest, WritesFixedPointWithThePoint) {
   EXPECT_EQ(FormatFixed(row.value, row.decimals, row.width), row.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ReadOuts, FormatFixedTest,
-    testing::Values(FormatRow{1.5f, 5, 1, "1.50000"}, FormatRow{-0.9f, 5, 1, "-0.90000"},
-                    FormatRow{1.0f / 60, 5, 1, "0.01667"}, FormatRow{-71.0f / 60, 5, 1, "-1.18333"},
-                    FormatRow{0.5809475f, 3, 1, "0.581"}, FormatRow{37.761243f, 1, 3, "37.8"},
-                    FormatRow{135.0f, 1, 3, "135.0"}, FormatRow{0.0, 3, 1, "0.000"},
-                    FormatRow{5.0, 1, 6, "   5.0"}, FormatRow{-5.0, 1, 6, "  -5.0"},
-                    FormatRow{12345.678, 2, 1, "12345.68"},
-                    // Rounds to zero: no sign for a value the user reads as 0.
-                    FormatRow{-0.0001, 3, 1, "0.000"}, FormatRow{-0.0, 5, 1, "0.00000"}));
+INSTANTIATE_TEST_SUITE_P(ReadOuts, FormatFixedTest,
+                         testing::Values(FormatRow{1.5f, 5, 1, "1.50000"}, FormatRow{-0.9f, 5, 1, "-0.90000"},
+                                         FormatRow{1.0f / 60, 5, 1, "0.01667"},
+                                         FormatRow{-71.0f / 60, 5, 1, "-1.18333"}, FormatRow{0.5809475f, 3, 1, "0.581"},
+                                         FormatRow{37.761243f, 1, 3, "37.8"}, FormatRow{135.0f, 1, 3, "135.0"},
+                                         FormatRow{0.0, 3, 1, "0.000"}, FormatRow{5.0, 1, 6, "   5.0"},
+                                         FormatRow{-5.0, 1, 6, "  -5.0"}, FormatRow{12345.678, 2, 1, "12345.68"},
+                                         // Rounds to zero: no sign for a value the user reads as 0.
+                                         FormatRow{-0.0001, 3, 1, "0.000"}, FormatRow{-0.0, 5, 1, "0.00000"}));
 
 TEST(FormatFixedTest, WritesTheLargestDoubleInFull) {
   const std::string text = FormatFixed(-std::numeric_limits<double>::max(), 5, 1);

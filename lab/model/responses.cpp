@@ -38,8 +38,8 @@ struct Parts {
 
 Parts Evaluate(const FilterCoefficients& c, const GridPoint& g) {
   const long double a1 = c.a1, a2 = c.a2, b0 = c.b0, b1 = c.b1, b2 = c.b2;
-  return {(b1 * g.c1 + b0) + b2 * g.c2, -(b1 * g.s1 + b2 * g.s2),
-          (1.0L - a1 * g.c1) - a2 * g.c2, a1 * g.s1 + a2 * g.s2};
+  return {(b1 * g.c1 + b0) + b2 * g.c2, -(b1 * g.s1 + b2 * g.s2), (1.0L - a1 * g.c1) - a2 * g.c2,
+          a1 * g.s1 + a2 * g.s2};
 }
 
 // Angle of re + j·im in (−π, π] from the rounded parts; a negative real part
@@ -78,8 +78,8 @@ class ImpulseRecurrence {
   // Two samples in a row below the threshold, late enough that a slow start
   // is not mistaken for the end.
   bool Faded(int n) const {
-    return std::fabs(static_cast<long double>(y1_)) < kSmall &&
-           std::fabs(static_cast<long double>(y2_)) < kSmall && n > 3;
+    return std::fabs(static_cast<long double>(y1_)) < kSmall && std::fabs(static_cast<long double>(y2_)) < kSmall &&
+           n > 3;
   }
 
  private:

@@ -31,6 +31,6 @@ int ComputeImpulse(const FilterCoefficients& c, ResponseBuffer& out);  // return
 
 // Running sums of the impulse response, with the same smallness rule on the
 // impulse samples and the 10⁶ bound on the sum.
-int ComputeStep(const FilterCoefficients& c, ResponseBuffer& out);     // returns StepCount
+int ComputeStep(const FilterCoefficients& c, ResponseBuffer& out);  // returns StepCount
 
 }  // namespace lab

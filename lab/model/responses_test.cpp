@@ -62,31 +62,30 @@ TEST_P(FrequencyPointTest, MatchesTheClosedForm) {
   EXPECT_NEAR(r.phase[row.index], row.phase, row.phaseTolerance);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, FrequencyPointTest,
-    testing::Values(
-        // 1/(1 − 0.5·e^(−jw)): 2 at w = 0, 1/√1.25 at 90°, 2/3 at 180°; the
-        // phase at 45° is −atan(0.5·sin45°/(1 − 0.5·cos45°)) = −0.50047.
-        FrequencyRow{{0.5f, 0, 1, 0, 0}, 0, 2.0f, 1e-6f, 0.0f, 0.0f},
-        FrequencyRow{{0.5f, 0, 1, 0, 0}, 90, 0.8944272f, 1e-6f, -0.4636476f, 1e-6f},
-        FrequencyRow{{0.5f, 0, 1, 0, 0}, 180, 0.6666667f, 1e-6f, 0.0f, 1e-5f},
-        FrequencyRow{{0.5f, 0, 1, 0, 0}, 45, 1.3571967f, 1e-6f, -0.5004740f, 1e-6f},
-        FrequencyRow{{0.5f, 0, 1, 0, 0}, 360, 2.0f, 1e-6f, 0.0f, 1e-5f},
-        // The start set: 1/(1 − 1.5 + 0.9) at 0, 1/(1 + 1.5 + 0.9) at 180°.
-        FrequencyRow{{1.5f, -0.9f, 1, 0, 0}, 0, 2.5f, 1e-5f, 0.0f, 0.0f},
-        FrequencyRow{{1.5f, -0.9f, 1, 0, 0}, 180, 0.2941176f, 1e-6f, 0.0f, 1e-5f},
-        // Pole on the unit circle at z = 1: the guard at w = 0, and at 360°
-        // the float 2π misses the pole by sin(f32(2π)) = 1.748e-7.
-        FrequencyRow{{1, 0, 1, 0, 0}, 0, -1.0f, 0.0f, 0.0f, 0.0f},
-        FrequencyRow{{1, 0, 1, 0, 0}, 360, 5.72e6f, 0.01e6f, 0.0f, 0.0f},
-        // A numerator zero at z = −1 (b0 = b1 = 1): |1 + e^(−jw)| = 2·|cos(w/2)|.
-        FrequencyRow{{0, 0, 1, 1, 0}, 90, 1.4142135f, 1e-6f, -0.7853982f, 1e-6f},
-        // The phase is arg N − arg D with each angle in (−π, π]: a pure delay
-        // e^(−jw) at 135° is −3π/4, its negative at 45° is +3π/4, and for
-        // a1 = −1.2 at 150° the denominator lies in the third quadrant.
-        FrequencyRow{{0, 0, 0, 1, 0}, 135, 1.0f, 1e-6f, -2.3561945f, 1e-6f},
-        FrequencyRow{{0, 0, 0, -1, 0}, 45, 1.0f, 1e-6f, 2.3561945f, 1e-6f},
-        FrequencyRow{{-1.2f, 0, 1, 0, 0}, 150, 1.6631155f, 1e-5f, 1.6360875f, 1e-5f}));
+INSTANTIATE_TEST_SUITE_P(Values, FrequencyPointTest,
+                         testing::Values(
+                             // 1/(1 − 0.5·e^(−jw)): 2 at w = 0, 1/√1.25 at 90°, 2/3 at 180°; the
+                             // phase at 45° is −atan(0.5·sin45°/(1 − 0.5·cos45°)) = −0.50047.
+                             FrequencyRow{{0.5f, 0, 1, 0, 0}, 0, 2.0f, 1e-6f, 0.0f, 0.0f},
+                             FrequencyRow{{0.5f, 0, 1, 0, 0}, 90, 0.8944272f, 1e-6f, -0.4636476f, 1e-6f},
+                             FrequencyRow{{0.5f, 0, 1, 0, 0}, 180, 0.6666667f, 1e-6f, 0.0f, 1e-5f},
+                             FrequencyRow{{0.5f, 0, 1, 0, 0}, 45, 1.3571967f, 1e-6f, -0.5004740f, 1e-6f},
+                             FrequencyRow{{0.5f, 0, 1, 0, 0}, 360, 2.0f, 1e-6f, 0.0f, 1e-5f},
+                             // The start set: 1/(1 − 1.5 + 0.9) at 0, 1/(1 + 1.5 + 0.9) at 180°.
+                             FrequencyRow{{1.5f, -0.9f, 1, 0, 0}, 0, 2.5f, 1e-5f, 0.0f, 0.0f},
+                             FrequencyRow{{1.5f, -0.9f, 1, 0, 0}, 180, 0.2941176f, 1e-6f, 0.0f, 1e-5f},
+                             // Pole on the unit circle at z = 1: the guard at w = 0, and at 360°
+                             // the float 2π misses the pole by sin(f32(2π)) = 1.748e-7.
+                             FrequencyRow{{1, 0, 1, 0, 0}, 0, -1.0f, 0.0f, 0.0f, 0.0f},
+                             FrequencyRow{{1, 0, 1, 0, 0}, 360, 5.72e6f, 0.01e6f, 0.0f, 0.0f},
+                             // A numerator zero at z = −1 (b0 = b1 = 1): |1 + e^(−jw)| = 2·|cos(w/2)|.
+                             FrequencyRow{{0, 0, 1, 1, 0}, 90, 1.4142135f, 1e-6f, -0.7853982f, 1e-6f},
+                             // The phase is arg N − arg D with each angle in (−π, π]: a pure delay
+                             // e^(−jw) at 135° is −3π/4, its negative at 45° is +3π/4, and for
+                             // a1 = −1.2 at 150° the denominator lies in the third quadrant.
+                             FrequencyRow{{0, 0, 0, 1, 0}, 135, 1.0f, 1e-6f, -2.3561945f, 1e-6f},
+                             FrequencyRow{{0, 0, 0, -1, 0}, 45, 1.0f, 1e-6f, 2.3561945f, 1e-6f},
+                             FrequencyRow{{-1.2f, 0, 1, 0, 0}, 150, 1.6631155f, 1e-5f, 1.6360875f, 1e-5f}));
 
 struct ConstantRow {
   FilterCoefficients c;
@@ -107,8 +106,7 @@ TEST_P(ConstantResponseTest, IsFlatAtEveryFrequencyWithZeroPhase) {
 INSTANTIATE_TEST_SUITE_P(Values, ConstantResponseTest,
                          testing::Values(ConstantRow{{0, 0, 1, 0, 0}, 1.0f},
                                          // A negative real gain is angle 0, not π.
-                                         ConstantRow{{0, 0, -1, 0, 0}, 1.0f},
-                                         ConstantRow{{0, 0, 0, 0, 0}, 0.0f},
+                                         ConstantRow{{0, 0, -1, 0, 0}, 1.0f}, ConstantRow{{0, 0, 0, 0, 0}, 0.0f},
                                          ConstantRow{{1.5f, -0.9f, 0, 0, 0}, 0.0f}));
 
 struct TimeRow {
@@ -159,8 +157,14 @@ INSTANTIATE_TEST_SUITE_P(
                 0},
         // The 0.02 threshold is held wide: a sample of f32(0.02), just below
         // it, counts as small, so h = 0.02, 0, 0.02, 0, 0.02 ends at n = 4.
-        TimeRow{{0, 1, 0.02f, 0, 0}, 5, 5, {0.02f, 0, 0.02f, 0, 0.02f}, {0.02f, 0.02f, 0.04f, 0.04f, 0.06f},
-                0.02f, 0.06f, 1e-7f},
+        TimeRow{{0, 1, 0.02f, 0, 0},
+                5,
+                5,
+                {0.02f, 0, 0.02f, 0, 0.02f},
+                {0.02f, 0.02f, 0.04f, 0.04f, 0.06f},
+                0.02f,
+                0.06f,
+                1e-7f},
         // Pole at z = 1: never fades, never passes 10⁶; the 90-sample cap.
         TimeRow{{1, 0, 1, 0, 0}, 90, 90, std::vector<float>(90, 1.0f), Ramp(90), 1, 90, 0},
         // 1.2ⁿ passes 10⁶ at n = 76 (1.2⁷⁶ = 1.0418e6); the sum
@@ -211,10 +215,8 @@ struct Reference {
 Reference EvaluateReference(const FilterCoefficients& c, int i) {
   const std::complex<double> z1 = std::polar(1.0, -GridAngle(i));
   const std::complex<double> z2 = z1 * z1;
-  return {double(c.b0) + double(c.b1) * z1 + double(c.b2) * z2,
-          1.0 - double(c.a1) * z1 - double(c.a2) * z2,
-          std::abs(c.b0) + std::abs(c.b1) + std::abs(c.b2) + 1e-300,
-          1.0 + std::abs(c.a1) + std::abs(c.a2)};
+  return {double(c.b0) + double(c.b1) * z1 + double(c.b2) * z2, 1.0 - double(c.a1) * z1 - double(c.a2) * z2,
+          std::abs(c.b0) + std::abs(c.b1) + std::abs(c.b2) + 1e-300, 1.0 + std::abs(c.a1) + std::abs(c.a2)};
 }
 
 // The difference equation in double, with the same stopping rules.
@@ -257,8 +259,7 @@ TEST_P(CrossCheckTest, PhaseAgreesWithDoubleEvaluationModuloTwoPi) {
   const auto angle = [](std::complex<double> v) { return v.imag() == 0 ? 0.0 : std::arg(v); };
   for (int i = 0; i < kFrequencyPoints; ++i) {
     const Reference ref = EvaluateReference(c, i);
-    const double bound =
-        8 * kEps * (ref.nScale / std::abs(ref.n) + ref.dScale / std::abs(ref.d)) + 1e-6;
+    const double bound = 8 * kEps * (ref.nScale / std::abs(ref.n) + ref.dScale / std::abs(ref.d)) + 1e-6;
     // Where the guards apply or the angle is ill-conditioned, nothing to compare.
     const bool guarded = std::norm(ref.d) < 2e-5 || std::abs(ref.n.real()) < 1e-6 * ref.nScale ||
                          std::abs(ref.d.real()) < 1e-6 * ref.dScale;
@@ -287,25 +288,24 @@ TEST_P(CrossCheckTest, TimeResponsesAgreeWithTheDifferenceEquation) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CrossCheckTest,
-    testing::Values(FilterCoefficients{1.5f, -0.9f, 1, 0, 0},     // start set
-                    FilterCoefficients{0.5f, 0, 1, 0, 0},         // first order
-                    FilterCoefficients{-0.5f, 0, 1, 0.5f, 0},     // first order, a zero
-                    FilterCoefficients{1.2f, 0, 1, 0, 0},         // unstable, grows
-                    FilterCoefficients{-1.1f, 0, 1, 0, 0},        // unstable, alternates
-                    FilterCoefficients{0, 1, 1, 0, 0},            // apex: poles at ±1
-                    FilterCoefficients{2, -1, 1, 0, 0},           // corner: double pole at 1
-                    FilterCoefficients{-2, -1, 1, 0, 0},          // corner: double pole at −1
-                    FilterCoefficients{0.5f, 0.5f, 1, -1, 0},     // on the slanted edge
-                    FilterCoefficients{1, -0.25f, 0.25f, 0.5f, 0.25f},  // double pole at 0.5
-                    FilterCoefficients{-1, -0.5f, 0.3f, 0.2f, 0.1f},
-                    FilterCoefficients{0.95f, -0.9f, 1, 0, -1},   // resonator, zeros at ±1
-                    FilterCoefficients{-1.9f, -0.95f, 1, -2, 1},
-                    FilterCoefficients{0, -1, 1, 0, 1},           // poles and zeros at ±j
-                    FilterCoefficients{1.4f, 0.3f, 0.5f, 0.5f, 0.5f},  // unstable pair
-                    FilterCoefficients{1.5f, -0.9f, 0, 0, 0},     // all-zero numerator
-                    FilterCoefficients{0, 0, 1, 2, 1}));          // FIR, double zero at −1
+INSTANTIATE_TEST_SUITE_P(Table, CrossCheckTest,
+                         testing::Values(FilterCoefficients{1.5f, -0.9f, 1, 0, 0},  // start set
+                                         FilterCoefficients{0.5f, 0, 1, 0, 0},      // first order
+                                         FilterCoefficients{-0.5f, 0, 1, 0.5f, 0},  // first order, a zero
+                                         FilterCoefficients{1.2f, 0, 1, 0, 0},      // unstable, grows
+                                         FilterCoefficients{-1.1f, 0, 1, 0, 0},     // unstable, alternates
+                                         FilterCoefficients{0, 1, 1, 0, 0},         // apex: poles at ±1
+                                         FilterCoefficients{2, -1, 1, 0, 0},        // corner: double pole at 1
+                                         FilterCoefficients{-2, -1, 1, 0, 0},       // corner: double pole at −1
+                                         FilterCoefficients{0.5f, 0.5f, 1, -1, 0},  // on the slanted edge
+                                         FilterCoefficients{1, -0.25f, 0.25f, 0.5f, 0.25f},  // double pole at 0.5
+                                         FilterCoefficients{-1, -0.5f, 0.3f, 0.2f, 0.1f},
+                                         FilterCoefficients{0.95f, -0.9f, 1, 0, -1},  // resonator, zeros at ±1
+                                         FilterCoefficients{-1.9f, -0.95f, 1, -2, 1},
+                                         FilterCoefficients{0, -1, 1, 0, 1},                // poles and zeros at ±j
+                                         FilterCoefficients{1.4f, 0.3f, 0.5f, 0.5f, 0.5f},  // unstable pair
+                                         FilterCoefficients{1.5f, -0.9f, 0, 0, 0},          // all-zero numerator
+                                         FilterCoefficients{0, 0, 1, 2, 1}));               // FIR, double zero at −1
 
 }  // namespace
 }  // namespace lab

@@ -95,12 +95,11 @@ TEST_P(ApplyFailure, StopsAtTheFirstTextThatIsNotANumber) {
   EXPECT_EQ(session.appliedTexts(), GetParam().entries);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ApplyFailure,
-                         ::testing::Values(FailureCase{Entries("x", "0.5"), "x", {1.5f, -0.9f, 1, 0, 0}},
-                                           FailureCase{Entries("1.48333", "-0.90000", "-.   "), "-.   ",
-                                                       {1.48333f, -0.9f, 1, 0, 0}},
-                                           FailureCase{Entries("0.1", "0.2", "0.3", "0.4", ""), "",
-                                                       {0.1f, 0.2f, 0.3f, 0.4f, 0}}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, ApplyFailure,
+    ::testing::Values(FailureCase{Entries("x", "0.5"), "x", {1.5f, -0.9f, 1, 0, 0}},
+                      FailureCase{Entries("1.48333", "-0.90000", "-.   "), "-.   ", {1.48333f, -0.9f, 1, 0, 0}},
+                      FailureCase{Entries("0.1", "0.2", "0.3", "0.4", ""), "", {0.1f, 0.2f, 0.3f, 0.4f, 0}}));
 
 TEST(LabSession, EachApplyCountsTheCombinationsThatChanged) {
   LabSession session;

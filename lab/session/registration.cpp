@@ -5,8 +5,8 @@
 namespace lab {
 
 bool CanContinue(const RegistrationFields& f) {
-  return !f.edit1.isEmpty() && (!f.edit2Enabled || !f.edit2.isEmpty()) &&
-         (!f.edit3Enabled || !f.edit3.isEmpty()) && !f.edit4.isEmpty();
+  return !f.edit1.isEmpty() && (!f.edit2Enabled || !f.edit2.isEmpty()) && (!f.edit3Enabled || !f.edit3.isEmpty()) &&
+         !f.edit4.isEmpty();
 }
 
 QLocale DateTimeLocale(const QLocale& system) {

@@ -30,19 +30,28 @@ TEST_P(CountApplyTable, CountsAtMostOneCombinationOfEachKind) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CountApplyTable,
-    ::testing::Values(
-        ApplyCase{{"", "", "", "", ""}, {"1.50000", "-0.90000", "1.000", "0.000", "0.000"}, 1, 1},
-        ApplyCase{{"1.50000", "-0.90000", "1.000", "0.000", "0.000"},
-                  {"1.50000", "-0.90000", "1.000", "0.000", "0.000"}, 0, 0},
-        ApplyCase{{"1.50000", "-0.90000", "1.000", "0.000", "0.000"},
-                  {"1.50000", "-0.90000", "1.000", "0.500", "0.000"}, 0, 1},
-        ApplyCase{{"1.50000", "-0.90000", "1.000", "0.000", "0.000"},
-                  {"1.50000", "-0.90000", "2.000", "0.000", "1.000"}, 0, 1},
-        ApplyCase{{"1.50000", "-0.90000", "1.000", "0.000", "0.000"},
-                  {"1.51667", "-0.88333", "1.000", "0.000", "0.000"}, 1, 0},
-        // The same number written differently is a different text.
-        ApplyCase{{"1.50000", "-0.90000", "0.000", "0.000", "0.000"},
-                  {"1.50000", "-0.90000", "-0.000", "0.000", "0.000"}, 0, 1}));
+    ::testing::Values(ApplyCase{{"", "", "", "", ""}, {"1.50000", "-0.90000", "1.000", "0.000", "0.000"}, 1, 1},
+                      ApplyCase{{"1.50000", "-0.90000", "1.000", "0.000", "0.000"},
+                                {"1.50000", "-0.90000", "1.000", "0.000", "0.000"},
+                                0,
+                                0},
+                      ApplyCase{{"1.50000", "-0.90000", "1.000", "0.000", "0.000"},
+                                {"1.50000", "-0.90000", "1.000", "0.500", "0.000"},
+                                0,
+                                1},
+                      ApplyCase{{"1.50000", "-0.90000", "1.000", "0.000", "0.000"},
+                                {"1.50000", "-0.90000", "2.000", "0.000", "1.000"},
+                                0,
+                                1},
+                      ApplyCase{{"1.50000", "-0.90000", "1.000", "0.000", "0.000"},
+                                {"1.51667", "-0.88333", "1.000", "0.000", "0.000"},
+                                1,
+                                0},
+                      // The same number written differently is a different text.
+                      ApplyCase{{"1.50000", "-0.90000", "0.000", "0.000", "0.000"},
+                                {"1.50000", "-0.90000", "-0.000", "0.000", "0.000"},
+                                0,
+                                1}));
 
 TEST(CountView, CountsEachPageOncePerApply) {
   WorkCounters counters;
@@ -75,16 +84,16 @@ TEST_P(CompletionPercentTable, GivesTenPerTwelveViewsTruncatedAndUnbounded) {
 }
 
 // Counters: a-, b-combinations, then amplitude, phase, impulse, step views.
-INSTANTIATE_TEST_SUITE_P(
-    Table, CompletionPercentTable,
-    ::testing::Values(PercentCase{{0, 0, 0, 0, 0, 0}, 0}, PercentCase{{0, 0, 1, 0, 0, 0}, 0},
-                      PercentCase{{0, 0, 1, 1, 0, 0}, 1}, PercentCase{{0, 0, 3, 3, 3, 3}, 10},
-                      PercentCase{{0, 0, 31, 30, 30, 30}, 100}, PercentCase{{0, 0, 40, 40, 35, 35}, 125},
-                      // Combinations are not views.
-                      PercentCase{{50, 50, 0, 0, 0, 0}, 0},
-                      // Four full counters would wrap 32-bit arithmetic.
-                      PercentCase{{0, 0, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
-                                  int64_t{INT32_MAX} * 4 * 10 / 12}));
+INSTANTIATE_TEST_SUITE_P(Table, CompletionPercentTable,
+                         ::testing::Values(PercentCase{{0, 0, 0, 0, 0, 0}, 0}, PercentCase{{0, 0, 1, 0, 0, 0}, 0},
+                                           PercentCase{{0, 0, 1, 1, 0, 0}, 1}, PercentCase{{0, 0, 3, 3, 3, 3}, 10},
+                                           PercentCase{{0, 0, 31, 30, 30, 30}, 100},
+                                           PercentCase{{0, 0, 40, 40, 35, 35}, 125},
+                                           // Combinations are not views.
+                                           PercentCase{{50, 50, 0, 0, 0, 0}, 0},
+                                           // Four full counters would wrap 32-bit arithmetic.
+                                           PercentCase{{0, 0, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
+                                                       int64_t{INT32_MAX} * 4 * 10 / 12}));
 
 }  // namespace
 }  // namespace lab

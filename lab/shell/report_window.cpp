@@ -43,9 +43,8 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QPoint
 }
 
 constexpr const char* kCounterCaptions[6] = {
-    "Сочетаний коэффициентов a :",          "Сочетаний коэффициентов b :",
-    "Амплитудно-частотных характеристик :", "Фазо-частотных характеристик :",
-    "Импульсных характеристик :",           "Переходных характеристик :",
+    "Сочетаний коэффициентов a :",    "Сочетаний коэффициентов b :", "Амплитудно-частотных характеристик :",
+    "Фазо-частотных характеристик :", "Импульсных характеристик :",  "Переходных характеристик :",
 };
 
 }  // namespace
@@ -82,8 +81,8 @@ TForm5::TForm5(QWidget* owner, const WorkReport& report) : QDialog(owner) {
     counters_[i] = edit;
   }
 
-  LabeledEdit10 = new platform::LabeledEdit(this, QStringLiteral("LabeledEdit10"),
-                                            QStringLiteral("Задание выполнено на "));
+  LabeledEdit10 =
+      new platform::LabeledEdit(this, QStringLiteral("LabeledEdit10"), QStringLiteral("Задание выполнено на "));
   LabeledEdit10->Place(156, 238, 44, 21);
   Label1 = MakeLabel(this, "Label1", QStringLiteral("%"), QPoint(205, 241));
   LabeledEdit9 = new platform::LabeledEdit(this, QStringLiteral("LabeledEdit9"), QStringLiteral("Результат теста : "));
@@ -127,8 +126,8 @@ void TForm5::FormCreate(const WorkReport& report) {
 }
 
 void TForm5::ShowReport(bool value) {
-  QWidget* const tally[] = {Edit1, Edit2, Edit3, Label1, Label2, LabeledEdit1, LabeledEdit2,
-                            LabeledEdit9, LabeledEdit10, GroupBox1};
+  QWidget* const tally[] = {Edit1,        Edit2,        Edit3,        Label1,        Label2,
+                            LabeledEdit1, LabeledEdit2, LabeledEdit9, LabeledEdit10, GroupBox1};
   for (QWidget* w : tally) w->setVisible(value);
   Button1->setEnabled(value);
   Button2->setEnabled(value);

@@ -43,9 +43,8 @@ class Report : public ::testing::Test {
   std::unique_ptr<TForm5> report;
 };
 
-constexpr const char* kTallyControls[] = {"Edit1",        "Edit2",        "Edit3",        "Label1",
-                                          "Label2",       "LabeledEdit1", "LabeledEdit2", "LabeledEdit9",
-                                          "LabeledEdit10", "GroupBox1"};
+constexpr const char* kTallyControls[] = {"Edit1",        "Edit2",        "Edit3",        "Label1",        "Label2",
+                                          "LabeledEdit1", "LabeledEdit2", "LabeledEdit9", "LabeledEdit10", "GroupBox1"};
 
 TEST_F(Report, OpensLockedShowingOnlyTheCodeField) {
   EXPECT_EQ(report->windowTitle(), QStringLiteral("  ВНИМАНИЕ! Для просмотра отчета введите код доступа"));
@@ -116,9 +115,8 @@ TEST_P(ReportCode, OpensOnlyForTheWholeCode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ReportCode,
-                         ::testing::Values(CodeCase{"9163", true}, CodeCase{"916", false},
-                                           CodeCase{"09163", false}, CodeCase{"1639", false},
-                                           CodeCase{"9164", false}, CodeCase{"", false}));
+                         ::testing::Values(CodeCase{"9163", true}, CodeCase{"916", false}, CodeCase{"09163", false},
+                                           CodeCase{"1639", false}, CodeCase{"9164", false}, CodeCase{"", false}));
 
 TEST_F(Report, DeletingTheExtraCharacterOpensAtOnce) {
   // "1634", then a 9 in front: the text never equals the code on the way.

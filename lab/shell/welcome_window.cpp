@@ -22,8 +22,8 @@ namespace {
 constexpr int kPanelWidth = 1024;
 constexpr int kPanelHeight = 768;
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry, QColor colour,
-                  bool bold, int pixelSize = 13) {
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry, QColor colour, bool bold,
+                  int pixelSize = 13) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(QString::fromLatin1(name));
   QFont font = label->font();
@@ -76,10 +76,11 @@ Togin::Togin(LabSession& session) : session_(session) {
 
   const QColor text = platform::palette::kWhite;
   MakeLabel(Panel1, "Label7", QStringLiteral("Вас приветствует обучающая программа KvartoWXP"),
-            QRect(262, 150, 500, 24), platform::palette::kWhite, true, 18)->setAlignment(Qt::AlignCenter);
-  auto* title = MakeLabel(Panel1, "Label8",
-                          QStringLiteral("\"Анализ цифровых фильтров 1 и 2 порядка. Эмпирический синтез ЦФ\""),
-                          QRect(112, 186, 800, 64), platform::palette::kYellow, true, 24);
+            QRect(262, 150, 500, 24), platform::palette::kWhite, true, 18)
+      ->setAlignment(Qt::AlignCenter);
+  auto* title =
+      MakeLabel(Panel1, "Label8", QStringLiteral("\"Анализ цифровых фильтров 1 и 2 порядка. Эмпирический синтез ЦФ\""),
+                QRect(112, 186, 800, 64), platform::palette::kYellow, true, 24);
   title->setAlignment(Qt::AlignCenter);
   title->setWordWrap(true);
   MakeLabel(Panel1, "Label5", QStringLiteral("Для начала работы необходимо ввести:"), QRect(362, 300, 320, 20), text,
@@ -98,8 +99,8 @@ Togin::Togin(LabSession& session) : session_(session) {
   const char* editNames[3] = {"Edit1", "Edit2", "Edit3"};
   QLineEdit** edits[3] = {&Edit1, &Edit2, &Edit3};
   for (int i = 0; i < 3; ++i) {
-    MakeLabel(Panel1, captionNames[i], QStringLiteral("%1. ФИО:").arg(i + 1), QRect(362, 380 + 32 * i, 60, 22),
-              text, false);
+    MakeLabel(Panel1, captionNames[i], QStringLiteral("%1. ФИО:").arg(i + 1), QRect(362, 380 + 32 * i, 60, 22), text,
+              false);
     *edits[i] = new QLineEdit(Panel1);
     (*edits[i])->setObjectName(QString::fromLatin1(editNames[i]));
     (*edits[i])->setGeometry(432, 380 + 32 * i, 230, 22);
@@ -132,8 +133,8 @@ Togin::Togin(LabSession& session) : session_(session) {
   SpeedButton2 = makeButton("SpeedButton2", QStringLiteral("Отмена"), QStyle::SP_DialogCancelButton, 382);
   SpeedButton1 = makeButton("SpeedButton1", QStringLiteral("Продолжить"), QStyle::SP_DialogOkButton, 532);
   SpeedButton1->setEnabled(false);
-  MakeLabel(Panel1, "Label10", QStringLiteral("Кафедра ОЛМ"), QRect(362, 700, 300, 22),
-            platform::palette::kWhite, true, 15)
+  MakeLabel(Panel1, "Label10", QStringLiteral("Кафедра ОЛМ"), QRect(362, 700, 300, 22), platform::palette::kWhite, true,
+            15)
       ->setAlignment(Qt::AlignCenter);
 
   setTabOrder(ComboBox1, Edit1);
@@ -170,8 +171,8 @@ void Togin::ComboBox1Select() {
 }
 
 void Togin::CheckIt() {
-  SpeedButton1->setEnabled(CanContinue({Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(),
-                                        Edit2->isEnabled(), Edit3->isEnabled()}));
+  SpeedButton1->setEnabled(CanContinue(
+      {Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), Edit2->isEnabled(), Edit3->isEnabled()}));
 }
 
 void Togin::EditKeyPressEnter() {

@@ -5,11 +5,11 @@
 #include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
-#include <QLineSeries>
 #include <QGraphicsScene>
+#include <QLineSeries>
 #include <QPen>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
@@ -256,7 +256,12 @@ void ChartPages::Fill(const FilterCoefficients& applied, ResponseBuffer& buffer)
   curves_[0] = std::move(amplitude);
 
   ComputePhase(applied, buffer);
-  Curve phase{.points = {}, .xHigh = kFrequencyPoints - 1, .xStep = 30, .yLow = buffer[0], .yHigh = buffer[0], .yStep = 0.25,
+  Curve phase{.points = {},
+              .xHigh = kFrequencyPoints - 1,
+              .xStep = 30,
+              .yLow = buffer[0],
+              .yHigh = buffer[0],
+              .yStep = 0.25,
               .pending = true};
   phase.points.reserve(kFrequencyPoints);
   for (int i = 0; i < kFrequencyPoints; ++i) {

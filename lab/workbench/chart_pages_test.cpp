@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QAreaSeries>
+#include <QChart>
 #include <QChartView>
 #include <QLineSeries>
 #include <QPointer>
-#include <QChart>
 #include <QValueAxis>
 
-#include <cmath>
 #include <QSet>
+#include <cmath>
 
 namespace lab {
 namespace {
@@ -27,8 +27,8 @@ TEST_P(AxisStepTable, WidensTheDesiredStepOnlyWhenTooManyLabelsWouldShow) {
 
 INSTANTIATE_TEST_SUITE_P(Table, AxisStepTable,
                          ::testing::Values(StepCase{360, 30, 30}, StepCase{2, 0.25, 0.25}, StepCase{3, 0.25, 0.25},
-                                           StepCase{4, 0.25, 0.5}, StepCase{10, 0.25, 1},
-                                           StepCase{5.7e6, 0.25, 5e5}, StepCase{0, 0.25, 0.25}));
+                                           StepCase{4, 0.25, 0.5}, StepCase{10, 0.25, 1}, StepCase{5.7e6, 0.25, 5e5},
+                                           StepCase{0, 0.25, 0.25}));
 
 // The pages go to the window that shows them; whatever the charts made must
 // go with them, the bars' outlines included.
@@ -164,14 +164,13 @@ TEST_P(AxisLabelFormatTable, PlainWhileShortElseOneExponentForm) {
   EXPECT_EQ(AxisLabelFormat(c.low, c.high, c.step), QString::fromLatin1(c.format));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, AxisLabelFormatTable,
-    ::testing::Values(FormatCase{0, 5.7e6, 5e5, "%.1e"}, FormatCase{-2e6, 0, 5e5, "%.1e"},
-                      FormatCase{0, 1.1e6, 1e5, "%.1e"}, FormatCase{0, 1e7, 1e6, "%.0e"},
-                      FormatCase{0, 999999, 250000, "%.0f"}, FormatCase{0, 1, 0.25, "%.2f"},
-                      FormatCase{-1.6, 1.6, 0.5, "%.1f"}, FormatCase{0, 360, 30, "%.0f"},
-                      FormatCase{-0.5, 7.5, 1, "%.0f"}, FormatCase{0, 2.5, 0.25, "%.2f"},
-                      FormatCase{0, 0.001, 0.25, "%.0f"}));
+INSTANTIATE_TEST_SUITE_P(Table, AxisLabelFormatTable,
+                         ::testing::Values(FormatCase{0, 5.7e6, 5e5, "%.1e"}, FormatCase{-2e6, 0, 5e5, "%.1e"},
+                                           FormatCase{0, 1.1e6, 1e5, "%.1e"}, FormatCase{0, 1e7, 1e6, "%.0e"},
+                                           FormatCase{0, 999999, 250000, "%.0f"}, FormatCase{0, 1, 0.25, "%.2f"},
+                                           FormatCase{-1.6, 1.6, 0.5, "%.1f"}, FormatCase{0, 360, 30, "%.0f"},
+                                           FormatCase{-0.5, 7.5, 1, "%.0f"}, FormatCase{0, 2.5, 0.25, "%.2f"},
+                                           FormatCase{0, 0.001, 0.25, "%.0f"}));
 
 // Every bar stands on the zero line, above it or below.
 class ChartBars : public ChartPagesTest, public ::testing::WithParamInterface<int> {

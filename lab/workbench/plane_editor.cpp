@@ -148,12 +148,14 @@ void DrawPlaneFigure(platform::Canvas& c, const PlaneGeometry& g, const QColor& 
 
   c.SetFont(font);
   c.SetTextColor(platform::palette::kBlack);
-  struct Text { int x, y; const char* text; };
+  struct Text {
+    int x, y;
+    const char* text;
+  };
   const Text texts[] = {
-      {px - 70, qy + 45, "-1"}, {px + 60, qy + 45, "1"},  {px + 130, qy + 65, "a1"},
-      {qx - 17, qy - 20, "a2"}, {qx + 7, qy - 12, "1"},   {qx + 7, qy + 123, "-1"},
-      {zx - 70, qy + 45, "-1"}, {zx + 63, qy + 45, "1"},  {zx + 63, qy + 65, "Re Z"},
-      {zx - 27, qy - 20, "Im Z"}, {zx + 7, qy - 14, "1"}, {zx + 7, qy + 123, "-1"},
+      {px - 70, qy + 45, "-1"},   {px + 60, qy + 45, "1"},    {px + 130, qy + 65, "a1"}, {qx - 17, qy - 20, "a2"},
+      {qx + 7, qy - 12, "1"},     {qx + 7, qy + 123, "-1"},   {zx - 70, qy + 45, "-1"},  {zx + 63, qy + 45, "1"},
+      {zx + 63, qy + 65, "Re Z"}, {zx - 27, qy - 20, "Im Z"}, {zx + 7, qy - 14, "1"},    {zx + 7, qy + 123, "-1"},
   };
   for (const Text& t : texts) c.TextOut(t.x, t.y, QString::fromLatin1(t.text));
 }

@@ -59,13 +59,18 @@ class PlaneEditor {
   // The redraw: erases the old cross and markers on `cross`, draws the figure
   // on `figure`, accepts or refuses the requested cross, draws it and the
   // pole markers. `background` is the boxes' colour, `font` the figure's.
-  PlaneReadout Redraw(platform::Canvas& figure, platform::Canvas& cross, const QColor& background,
-                      const QFont& font);
+  PlaneReadout Redraw(platform::Canvas& figure, platform::Canvas& cross, const QColor& background, const QFont& font);
   // The status-panel text for the pointer at (x, y), empty outside the
   // accepted region.
   std::string MouseReadout(int x, int y) const;
-  void RequestCross(int x, int y) { CrossX = x; CrossY = y; }
-  void MoveCross(int dx, int dy) { CrossX += dx; CrossY += dy; }
+  void RequestCross(int x, int y) {
+    CrossX = x;
+    CrossY = y;
+  }
+  void MoveCross(int dx, int dy) {
+    CrossX += dx;
+    CrossY += dy;
+  }
 
  private:
   CrossCoefficients Map(int x, int y) const;

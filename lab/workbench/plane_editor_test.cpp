@@ -156,8 +156,8 @@ TEST_P(PlaneEditorMarkers, StandAtTheDominantPoleOrThePair) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PlaneEditorMarkers,
-                         ::testing::Values(MarkerCase{30, 0, 30, 0, 0},     // a1 = 0.5, a2 = 0
-                                           MarkerCase{0, 30, 42, 0, 0},     // a1 = 0, a2 = 0.5
+                         ::testing::Values(MarkerCase{30, 0, 30, 0, 0},       // a1 = 0.5, a2 = 0
+                                           MarkerCase{0, 30, 42, 0, 0},       // a1 = 0, a2 = 0.5
                                            MarkerCase{90, -54, 45, -35, 35},  // the start
                                            MarkerCase{0, 0, 0, 0, 0}));
 

@@ -6,8 +6,8 @@
 
 #include <QFrame>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QPushButton>
 
@@ -48,9 +48,12 @@ Corners SchemeMeasures::DelayBox(int k) const {
 
 Span SchemeMeasures::DelayPiece(int k) const {
   switch (k) {
-    case 0: return {90, 90 + T - 3};
-    case 1: return {90 + 2 * T + 3, 90 + 4 * T - 3};
-    default: return {90 + 5 * T + 3, 90 + 6 * T};
+    case 0:
+      return {90, 90 + T - 3};
+    case 1:
+      return {90 + 2 * T + 3, 90 + 4 * T - 3};
+    default:
+      return {90 + 5 * T + 3, 90 + 6 * T};
   }
 }
 
@@ -153,9 +156,7 @@ void DrawScheme(platform::Canvas& c, const SchemeMeasures& m) {
 }
 
 TForm4::TForm4(QWidget* owner)
-    : QDialog(owner),
-      picture_(kClientWidth, kClientHeight, QImage::Format_RGB32),
-      canvas_(&picture_, QPoint(0, 0)) {
+    : QDialog(owner), picture_(kClientWidth, kClientHeight, QImage::Format_RGB32), canvas_(&picture_, QPoint(0, 0)) {
   setObjectName(QStringLiteral("TForm4"));
   setWindowTitle(QStringLiteral("  Структурная схема цифрового фильтра"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -185,9 +186,7 @@ TForm4::TForm4(QWidget* owner)
   platform::CentreOnDesktop(*this);
 }
 
-void TForm4::FormPaint() {
-  DrawScheme(canvas_, SchemeMeasures::FromBevel(Bevel2->width(), Bevel2->height()));
-}
+void TForm4::FormPaint() { DrawScheme(canvas_, SchemeMeasures::FromBevel(Bevel2->width(), Bevel2->height())); }
 
 // Every paint erases to the window's colour and draws the whole diagram, as
 // the desktop does for a window with a paint handler; the bevels, being

@@ -89,54 +89,50 @@ TEST_P(SchemeDiagram, HasItsPixelWhereTheDesignPutsIt) {
   EXPECT_EQ(picture.pixel(c.x, c.y), c.colour) << c.what << " at " << c.x << "," << c.y;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, SchemeDiagram,
-    ::testing::Values(PixelCase{"upper_row", X - 100, 90, kBlue}, PixelCase{"above_upper_row", X - 100, 87, kCream},
-                      PixelCase{"below_upper_row", X - 100, 93, kCream},
-                      PixelCase{"middle_row_at_a1", X - 140, 169, kBlue},
-                      PixelCase{"middle_row_past_the_delay_line", X + 30, 169, kBlue},
-                      PixelCase{"middle_row_at_b1", X + 140, 169, kBlue},
-                      PixelCase{"above_middle_row", X + 30, 166, kCream},
-                      PixelCase{"below_middle_row", X + 30, 172, kCream},
-                      PixelCase{"lower_row_at_a2", X - 160, 248, kBlue},
-                      PixelCase{"lower_row_past_the_delay_line", X + 30, 248, kBlue},
-                      PixelCase{"lower_row_at_b2", X + 160, 248, kBlue},
-                      PixelCase{"above_lower_row", X + 30, 245, kCream},
-                      PixelCase{"below_lower_row", X + 30, 251, kCream}),
-    Name);
+INSTANTIATE_TEST_SUITE_P(Rows, SchemeDiagram,
+                         ::testing::Values(PixelCase{"upper_row", X - 100, 90, kBlue},
+                                           PixelCase{"above_upper_row", X - 100, 87, kCream},
+                                           PixelCase{"below_upper_row", X - 100, 93, kCream},
+                                           PixelCase{"middle_row_at_a1", X - 140, 169, kBlue},
+                                           PixelCase{"middle_row_past_the_delay_line", X + 30, 169, kBlue},
+                                           PixelCase{"middle_row_at_b1", X + 140, 169, kBlue},
+                                           PixelCase{"above_middle_row", X + 30, 166, kCream},
+                                           PixelCase{"below_middle_row", X + 30, 172, kCream},
+                                           PixelCase{"lower_row_at_a2", X - 160, 248, kBlue},
+                                           PixelCase{"lower_row_past_the_delay_line", X + 30, 248, kBlue},
+                                           PixelCase{"lower_row_at_b2", X + 160, 248, kBlue},
+                                           PixelCase{"above_lower_row", X + 30, 245, kCream},
+                                           PixelCase{"below_lower_row", X + 30, 251, kCream}),
+                         Name);
 
 INSTANTIATE_TEST_SUITE_P(
     DelayBoxes, SchemeDiagram,
-    ::testing::Values(PixelCase{"upper_left_edge", 291, 129, kBlue}, PixelCase{"upper_right_edge", 342, 129, kBlue},
-                      PixelCase{"upper_top_edge", 300, 113, kBlue}, PixelCase{"upper_bottom_edge", 300, 144, kBlue},
-                      PixelCase{"upper_inside_top_left", 295, 118, kCream},
-                      PixelCase{"upper_inside_bottom_left", 295, 140, kCream},
-                      PixelCase{"upper_inside_bottom_right", 338, 140, kCream},
-                      PixelCase{"upper_outside_left", 288, 129, kCream},
-                      PixelCase{"upper_outside_right", 346, 129, kCream},
-                      PixelCase{"lower_left_edge", 291, 207, kBlue}, PixelCase{"lower_right_edge", 342, 207, kBlue},
-                      PixelCase{"lower_top_edge", 300, 191, kBlue}, PixelCase{"lower_bottom_edge", 300, 222, kBlue},
-                      PixelCase{"lower_inside_top_left", 295, 196, kCream},
-                      PixelCase{"lower_inside_bottom_left", 295, 218, kCream},
-                      PixelCase{"lower_inside_bottom_right", 338, 218, kCream},
-                      PixelCase{"lower_outside_left", 288, 207, kCream},
-                      PixelCase{"lower_outside_right", 346, 207, kCream},
-                      PixelCase{"delay_line_above_the_boxes", X, 100, kBlue},
-                      PixelCase{"delay_line_between_the_boxes", X, 160, kBlue},
-                      PixelCase{"delay_line_below_the_boxes", X, 235, kBlue}),
+    ::testing::Values(
+        PixelCase{"upper_left_edge", 291, 129, kBlue}, PixelCase{"upper_right_edge", 342, 129, kBlue},
+        PixelCase{"upper_top_edge", 300, 113, kBlue}, PixelCase{"upper_bottom_edge", 300, 144, kBlue},
+        PixelCase{"upper_inside_top_left", 295, 118, kCream}, PixelCase{"upper_inside_bottom_left", 295, 140, kCream},
+        PixelCase{"upper_inside_bottom_right", 338, 140, kCream}, PixelCase{"upper_outside_left", 288, 129, kCream},
+        PixelCase{"upper_outside_right", 346, 129, kCream}, PixelCase{"lower_left_edge", 291, 207, kBlue},
+        PixelCase{"lower_right_edge", 342, 207, kBlue}, PixelCase{"lower_top_edge", 300, 191, kBlue},
+        PixelCase{"lower_bottom_edge", 300, 222, kBlue}, PixelCase{"lower_inside_top_left", 295, 196, kCream},
+        PixelCase{"lower_inside_bottom_left", 295, 218, kCream},
+        PixelCase{"lower_inside_bottom_right", 338, 218, kCream}, PixelCase{"lower_outside_left", 288, 207, kCream},
+        PixelCase{"lower_outside_right", 346, 207, kCream}, PixelCase{"delay_line_above_the_boxes", X, 100, kBlue},
+        PixelCase{"delay_line_between_the_boxes", X, 160, kBlue},
+        PixelCase{"delay_line_below_the_boxes", X, 235, kBlue}),
     Name);
 
-INSTANTIATE_TEST_SUITE_P(
-    Adders, SchemeDiagram,
-    ::testing::Values(PixelCase{"input_adder_top", X - 200, 50, kBlue},
-                      PixelCase{"above_the_input_adder", X - 200, 46, kCream},
-                      PixelCase{"inside_the_input_adder", X - 200, 55, kCream},
-                      PixelCase{"input_plus_sign", X - 200, 80, kBlue},
-                      PixelCase{"output_adder_top", X + 200, 50, kBlue},
-                      PixelCase{"inside_the_output_adder", X + 200, 55, kCream},
-                      PixelCase{"output_plus_sign", X + 210, 90, kBlue},
-                      PixelCase{"input_arrow", X - 270, 90, kBlue}, PixelCase{"output_arrow", X + 270, 90, kBlue}),
-    Name);
+INSTANTIATE_TEST_SUITE_P(Adders, SchemeDiagram,
+                         ::testing::Values(PixelCase{"input_adder_top", X - 200, 50, kBlue},
+                                           PixelCase{"above_the_input_adder", X - 200, 46, kCream},
+                                           PixelCase{"inside_the_input_adder", X - 200, 55, kCream},
+                                           PixelCase{"input_plus_sign", X - 200, 80, kBlue},
+                                           PixelCase{"output_adder_top", X + 200, 50, kBlue},
+                                           PixelCase{"inside_the_output_adder", X + 200, 55, kCream},
+                                           PixelCase{"output_plus_sign", X + 210, 90, kBlue},
+                                           PixelCase{"input_arrow", X - 270, 90, kBlue},
+                                           PixelCase{"output_arrow", X + 270, 90, kBlue}),
+                         Name);
 
 // Each branch dot is solid and about 10 pixels across: blue on the
 // diagonals near its centre, where no line passes, cream further out.
@@ -178,16 +174,14 @@ TEST_P(SchemeLabels, AreWrittenInTheWindowTextColour) {
   EXPECT_GE(dark, c.minimumDark) << c.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, SchemeLabels,
-                         ::testing::Values(TextCase{"a1", X - 87, 156, 20, 22, 20}, TextCase{"a2", X - 87, 235, 20, 22, 20},
-                                           TextCase{"b0", X + 70, 78, 20, 22, 20}, TextCase{"b1", X + 70, 156, 20, 22, 20},
-                                           TextCase{"b2", X + 70, 236, 20, 22, 20},
-                                           TextCase{"x(n)", X - 290, 100, 34, 22, 30},
-                                           TextCase{"y(n)", X + 256, 100, 34, 22, 30},
-                                           TextCase{"upper Z", X - 9, 117, 14, 22, 15},
-                                           TextCase{"lower Z", X - 9, 195, 14, 22, 15},
-                                           TextCase{"upper -1", X + 7, 116, 9, 13, 4},
-                                           TextCase{"lower -1", X + 7, 194, 9, 13, 4}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SchemeLabels,
+    ::testing::Values(TextCase{"a1", X - 87, 156, 20, 22, 20}, TextCase{"a2", X - 87, 235, 20, 22, 20},
+                      TextCase{"b0", X + 70, 78, 20, 22, 20}, TextCase{"b1", X + 70, 156, 20, 22, 20},
+                      TextCase{"b2", X + 70, 236, 20, 22, 20}, TextCase{"x(n)", X - 290, 100, 34, 22, 30},
+                      TextCase{"y(n)", X + 256, 100, 34, 22, 30}, TextCase{"upper Z", X - 9, 117, 14, 22, 15},
+                      TextCase{"lower Z", X - 9, 195, 14, 22, 15}, TextCase{"upper -1", X + 7, 116, 9, 13, 4},
+                      TextCase{"lower -1", X + 7, 194, 9, 13, 4}));
 
 struct OutlineCase {
   int paint;  // 1 for the window's first paint, 2 for the next
@@ -318,13 +312,15 @@ TEST_P(SchemeClosing, HidesTheWindowWhichStaysWithItsOwner) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, SchemeClosing,
-    ::testing::Values(
-        ClosingCase{"the button",
-                    [](TForm4* w) { QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton); },
-                    QDialog::Accepted},
-        ClosingCase{"Enter on the default button", [](TForm4* w) { QTest::keyClick(w, Qt::Key_Return); },
-                    QDialog::Accepted},
-        ClosingCase{"the close box", [](TForm4* w) { w->close(); }, QDialog::Rejected}));
+    ::testing::Values(ClosingCase{"the button",
+                                  [](TForm4* w) {
+                                    QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("Button1")),
+                                                      Qt::LeftButton);
+                                  },
+                                  QDialog::Accepted},
+                      ClosingCase{"Enter on the default button", [](TForm4* w) { QTest::keyClick(w, Qt::Key_Return); },
+                                  QDialog::Accepted},
+                      ClosingCase{"the close box", [](TForm4* w) { w->close(); }, QDialog::Rejected}));
 
 TEST(SchemeWindow, EscapeLeavesItOpen) {
   TForm4 window(nullptr);

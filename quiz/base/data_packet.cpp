@@ -68,8 +68,8 @@ std::vector<PacketRecord::Entry>::iterator PacketRecord::Find(size_t field) {
 }
 
 const FieldValue& PacketRecord::operator[](size_t field) const {
-  const auto it = std::lower_bound(entries_.begin(), entries_.end(), field,
-                                   [](const Entry& e, size_t f) { return e.field < f; });
+  const auto it =
+      std::lower_bound(entries_.begin(), entries_.end(), field, [](const Entry& e, size_t f) { return e.field < f; });
   return it != entries_.end() && it->field == field ? it->value : kNullValue;
 }
 
@@ -88,8 +88,10 @@ void PacketRecord::Set(size_t field, FieldValue value) {
   }
   const auto it = Find(field);
   if (it != entries_.end() && it->field == field) {
-    if (value) it->value = std::move(value);
-    else entries_.erase(it);
+    if (value)
+      it->value = std::move(value);
+    else
+      entries_.erase(it);
   } else if (value) {
     entries_.insert(it, {std::uint32_t(field), std::move(value)});
   }
@@ -116,8 +118,8 @@ bool StartsWith(const QByteArray& bytes, std::initializer_list<unsigned char> pr
 }
 
 bool LooksLikeXml(const QByteArray& bytes) {
-  if (StartsWith(bytes, {0xEF, 0xBB, 0xBF}) || StartsWith(bytes, {0xFF, 0xFE}) ||
-      StartsWith(bytes, {0xFE, 0xFF}) || Utf16WithoutMark(bytes))
+  if (StartsWith(bytes, {0xEF, 0xBB, 0xBF}) || StartsWith(bytes, {0xFF, 0xFE}) || StartsWith(bytes, {0xFE, 0xFF}) ||
+      Utf16WithoutMark(bytes))
     return true;
   for (char c : bytes) {
     if (c == '<') return true;
@@ -131,17 +133,26 @@ bool LooksLikeXml(const QByteArray& bytes) {
 QString SystemError(int code) {
   switch (code) {
     case ENOENT:
-    case ENOTDIR: return QStringLiteral("файл не найден.");
+    case ENOTDIR:
+      return QStringLiteral("файл не найден.");
     case EACCES:
-    case EPERM: return QStringLiteral("нет прав на чтение файла.");
-    case EISDIR: return QStringLiteral("это папка, а не файл теста.");
-    case ELOOP: return QStringLiteral("ссылки на файл ведут по кругу.");
-    case ENAMETOOLONG: return QStringLiteral("слишком длинное имя файла.");
+    case EPERM:
+      return QStringLiteral("нет прав на чтение файла.");
+    case EISDIR:
+      return QStringLiteral("это папка, а не файл теста.");
+    case ELOOP:
+      return QStringLiteral("ссылки на файл ведут по кругу.");
+    case ENAMETOOLONG:
+      return QStringLiteral("слишком длинное имя файла.");
     case EMFILE:
-    case ENFILE: return QStringLiteral("открыто слишком много файлов, файл не открылся.");
-    case ENOMEM: return QStringLiteral("не хватило памяти, чтобы прочитать файл.");
-    case EIO: return QStringLiteral("ошибка чтения с диска.");
-    default: return QStringLiteral("файл не читается (ошибка системы %1).").arg(code);
+    case ENFILE:
+      return QStringLiteral("открыто слишком много файлов, файл не открылся.");
+    case ENOMEM:
+      return QStringLiteral("не хватило памяти, чтобы прочитать файл.");
+    case EIO:
+      return QStringLiteral("ошибка чтения с диска.");
+    default:
+      return QStringLiteral("файл не читается (ошибка системы %1).").arg(code);
   }
 }
 
@@ -229,8 +240,9 @@ std::optional<bool> Utf16WithoutMark(QByteArrayView bytes) {
 
 QString TooLarge(qint64 fields, qint64 rows, bool atLeast) {
   const QString shownRows = atLeast ? QStringLiteral("не меньше %1").arg(rows) : QString::number(rows);
-  return QStringLiteral("таблица слишком велика для теста: полей %1, записей %2 (записей бывает не больше %3, "
-                        "а полей, умноженных на записи, — не больше %4)")
+  return QStringLiteral(
+             "таблица слишком велика для теста: полей %1, записей %2 (записей бывает не больше %3, "
+             "а полей, умноженных на записи, — не больше %4)")
       .arg(fields)
       .arg(shownRows)
       .arg(kMaxPacketRows)
@@ -251,8 +263,7 @@ std::vector<PacketRecord> CurrentRecords(std::vector<RawRow>& rows, const std::v
   }
   // Without a log entry, a modified version follows the version it replaces.
   for (std::ptrdiff_t i = 1; i < n; ++i) {
-    if (previous[size_t(i)] < 0 && (rows[size_t(i)].state & kRowModified) &&
-        (rows[size_t(i - 1)].state & kRowOriginal))
+    if (previous[size_t(i)] < 0 && (rows[size_t(i)].state & kRowModified) && (rows[size_t(i - 1)].state & kRowOriginal))
       previous[size_t(i)] = i - 1;
   }
 
@@ -311,9 +322,8 @@ std::vector<PacketRecord> CurrentRecords(std::vector<RawRow>& rows, const std::v
   for (std::ptrdiff_t i = 0; i < n; ++i) {
     if (isCurrent(size_t(i))) current.push_back(i);
   }
-  std::stable_sort(current.begin(), current.end(), [&](std::ptrdiff_t a, std::ptrdiff_t b) {
-    return root[size_t(a)] < root[size_t(b)];
-  });
+  std::stable_sort(current.begin(), current.end(),
+                   [&](std::ptrdiff_t a, std::ptrdiff_t b) { return root[size_t(a)] < root[size_t(b)]; });
   std::vector<PacketRecord> records;
   records.reserve(current.size());
   for (std::ptrdiff_t i : current) records.push_back(std::move(values[size_t(i)]));
@@ -328,7 +338,7 @@ platform::Outcome<DataPacket> ReadDataPacket(const QByteArray& bytes, const QStr
     return detail::ReadBinaryPacket(bytes, fileName);
   if (detail::LooksLikeXml(bytes)) return detail::ReadXmlPacket(bytes, fileName);
   return platform::Failure(detail::PacketError(fileName, QStringLiteral("это не пакет данных: файл не похож ни на "
-                                                                       "двоичный пакет, ни на XML.")));
+                                                                        "двоичный пакет, ни на XML.")));
 }
 
 platform::Outcome<DataPacket> ReadDataPacketFile(const QString& path) {

@@ -231,8 +231,7 @@ const char kFields[] = "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\"/></F
 INSTANTIATE_TEST_SUITE_P(
     Inputs, MalformedPacket,
     testing::Values(
-        BadInput{"Empty", "", "пуст"},
-        BadInput{"NeitherForm", "Просто текст", "не похож"},
+        BadInput{"Empty", "", "пуст"}, BadInput{"NeitherForm", "Просто текст", "не похож"},
         BadInput{"OtherRoot", "<html><body/></html>", "корневой элемент <html>"},
         BadInput{"Truncated", QByteArray(kFields) + "<ROWDATA><ROW A=\"1\"/>", "обрывается до конца"},
         BadInput{"TruncatedInValue", QByteArray(kFields) + "<ROWDATA><ROW A=\"1", "внутри значения"},
@@ -248,12 +247,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"D\" fieldtype=\"nested\"/></FIELDS></METADATA>"
                  "</DATAPACKET>",
                  "вложенные"},
-        BadInput{"DeclaredUtf8ButNot", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + QByteArray(kFields) +
-                                           "<ROWDATA><ROW A=\"\xC0\xE1\"/></ROWDATA></DATAPACKET>",
+        BadInput{"DeclaredUtf8ButNot",
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + QByteArray(kFields) +
+                     "<ROWDATA><ROW A=\"\xC0\xE1\"/></ROWDATA></DATAPACKET>",
                  "UTF-8"},
         BadInput{"UnknownEncoding", "<?xml version=\"1.0\" encoding=\"KOI8-R\"?><DATAPACKET/>", "кодировка"},
-        BadInput{"BadChangeLog",
-                 "<DATAPACKET><METADATA><PARAMS CHANGE_LOG=\"1 x 4\"/></METADATA></DATAPACKET>", "CHANGE_LOG"},
+        BadInput{"BadChangeLog", "<DATAPACKET><METADATA><PARAMS CHANGE_LOG=\"1 x 4\"/></METADATA></DATAPACKET>",
+                 "CHANGE_LOG"},
         BadInput{"BinaryHeaderOnly", QByteArray("\x96\x19\xE0\xBD\x01\x00", 6), "обрывается"},
         BadInput{"ControlBytesInANameAreNotPrinted", "<DATA\x01\x02PACKET/>", "корневой элемент <DATA??PACKET>"},
         BadInput{"LongNameIsCut", "<" + QByteArray(100000, 'x') + "/>", "корневой элемент <xxxxxxxxxx"},
@@ -278,7 +278,8 @@ TEST(XmlPacket, ManyFieldsAndEmptyRowsUpToTheCapCostNoValues) {
 // A value of bare ampersands is kept as it stands.
 TEST(XmlPacket, KeepsBareAmpersands) {
   const QByteArray value(5000, '&');
-  const DataPacket packet = MustRead(QByteArray(kFields) + "<ROWDATA><ROW A=\"" + value + "x;\"/></ROWDATA></DATAPACKET>");
+  const DataPacket packet =
+      MustRead(QByteArray(kFields) + "<ROWDATA><ROW A=\"" + value + "x;\"/></ROWDATA></DATAPACKET>");
   ASSERT_EQ(packet.records.size(), 1u);
   EXPECT_EQ(packet.records[0][0], FieldValue(QString::fromLatin1(value + "x;")));
 }
@@ -302,8 +303,7 @@ QByteArray Double(double d) {
 TEST(BinaryPacket, ReadsEachFieldTypeAsText) {
   const QByteArray memo = Cp1251("Строка 1\r\nСтрока 2\r\n");
   const QByteArray bytes =
-      B()
-          .Field("ID", 0x00010004)
+      B().Field("ID", 0x00010004)
           .Field("SMALL", 0x00010002)
           .Field("PRICE", 0x00040008)
           .Field("FLAG", 0x00030002)
@@ -317,9 +317,9 @@ TEST(BinaryPacket, ReadsEachFieldTypeAsText) {
           .Field("TIME", 0x00070004)
           .DatasetParameter(B::Parameter("LCID", 0x00010004, B::U32(1049)))
           .Row(0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-               B::U32(quint32(-42)) + B::U16(0xFFFF) + Double(2.5) + B::U16(1) + B::U32(725732) +
-                   char(7) + Cp1251("Иванов") + '\0' + B::U16(3) + "abc" + B::U32(quint32(memo.size())) + memo +
-                   B::U16(4) + QByteArray("\x2F\x04\x41\x00", 4) + B::U32(3) + "\x01\x02\x03" +
+               B::U32(quint32(-42)) + B::U16(0xFFFF) + Double(2.5) + B::U16(1) + B::U32(725732) + char(7) +
+                   Cp1251("Иванов") + '\0' + B::U16(3) + "abc" + B::U32(quint32(memo.size())) + memo + B::U16(4) +
+                   QByteArray("\x2F\x04\x41\x00", 4) + B::U32(3) + "\x01\x02\x03" +
                    Double(725732.0 * 86400000.0 + 36000000.0) + B::U32(36000000))
           .Row(0, {1, 1, 1, 1, 1, 0, 0, 1, 1, 1, 1, 1}, QByteArray("\x01\x00", 2) + B::U16(0))
           .Build();
@@ -327,8 +327,8 @@ TEST(BinaryPacket, ReadsEachFieldTypeAsText) {
   const platform::Outcome<DataPacket> result = detail::ReadBinaryPacket(bytes, QStringLiteral("a.cds"), &consumed);
   ASSERT_TRUE(result.ok()) << result.error().toStdString();
   EXPECT_EQ(consumed, bytes.size());
-  EXPECT_EQ(result->fieldNames,
-            QStringList({"ID", "SMALL", "PRICE", "FLAG", "DAY", "Имя", "LONG", "MEMO", "WIDE", "BLOB", "MOMENT", "TIME"}));
+  EXPECT_EQ(result->fieldNames, QStringList({"ID", "SMALL", "PRICE", "FLAG", "DAY", "Имя", "LONG", "MEMO", "WIDE",
+                                             "BLOB", "MOMENT", "TIME"}));
   EXPECT_EQ(result->records,
             Records({Record({"-42", "-1", "2.5", "TRUE", "19871227", "Иванов", "abc", "Строка 1\r\nСтрока 2\r\n", "ЯA",
                              "AQID", "19871227T10:00:00000", "10:00:00000"}),
@@ -337,17 +337,18 @@ TEST(BinaryPacket, ReadsEachFieldTypeAsText) {
 }
 
 TEST(BinaryPacket, AppliesTheChangeLogWithUnchangedValuesFromTheEarlierVersion) {
-  const QByteArray bytes =
-      B()
-          .Field("A", 0x00490001)
-          .Field("B", 0x00010004)
-          .DatasetParameter(B::Parameter("CHANGE_LOG", 0x00820004,
-                                         B::U32(6) + B::U32(2) + B::U32(1) + B::U32(8) + B::U32(3) + B::U32(0) + B::U32(2)))
-          .Row(1, {0, 0}, "\x03old" + B::U32(1))
-          .Row(8, {0, 2}, QByteArray("\x03new"))
-          .Row(2, {0, 0}, "\x04gone" + B::U32(3))
-          .Row(4, {0, 1}, QByteArray("\x05" "added"))
-          .Build();
+  const QByteArray bytes = B().Field("A", 0x00490001)
+                               .Field("B", 0x00010004)
+                               .DatasetParameter(B::Parameter(
+                                   "CHANGE_LOG", 0x00820004,
+                                   B::U32(6) + B::U32(2) + B::U32(1) + B::U32(8) + B::U32(3) + B::U32(0) + B::U32(2)))
+                               .Row(1, {0, 0}, "\x03old" + B::U32(1))
+                               .Row(8, {0, 2}, QByteArray("\x03new"))
+                               .Row(2, {0, 0}, "\x04gone" + B::U32(3))
+                               .Row(4, {0, 1},
+                                    QByteArray("\x05"
+                                               "added"))
+                               .Build();
   const DataPacket packet = MustRead(bytes);
   EXPECT_EQ(packet.records, Records({Record({"new", "1"}), Record({"added", nullptr})}));
 }
@@ -357,8 +358,7 @@ TEST(BinaryPacket, AppliesTheChangeLogWithUnchangedValuesFromTheEarlierVersion) 
 // unchanged values.
 TEST(BinaryPacket, ReadsTheChangeLogExactlyWhereTheModifiedRowStandsApart) {
   const QByteArray bytes =
-      B()
-          .Field("A", 0x00490001)
+      B().Field("A", 0x00490001)
           .Field("B", 0x00010004)
           .DatasetParameter(B::Parameter("CHANGE_LOG", 0x00820004, B::U32(3) + B::U32(3) + B::U32(1) + B::U32(8)))
           .Row(1, {0, 0}, "\x03old" + B::U32(1))
@@ -380,9 +380,8 @@ TEST(BinaryPacket, RefusesATableBeyondATestFromItsHeader) {
     // No row is stored: the refusal comes before the rows are read.
     const auto result = ReadDataPacket(builder.DeclaredRows(c.rows).Build(), QStringLiteral("big.cds"));
     EXPECT_FALSE(result.ok());
-    EXPECT_TRUE(result.error().contains(QStringLiteral("таблица слишком велика для теста: полей %1, записей %2")
-                                          .arg(c.columns)
-                                          .arg(c.rows)))
+    EXPECT_TRUE(result.error().contains(
+        QStringLiteral("таблица слишком велика для теста: полей %1, записей %2").arg(c.columns).arg(c.rows)))
         << result.error().toStdString();
   }
 }

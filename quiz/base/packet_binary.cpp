@@ -2,8 +2,8 @@
 // their parameters, then the rows, everything little-endian. Every read is
 // checked against the end of the buffer first.
 
-#include "quiz/base/packet_detail.h"
 #include "platform/text/windows1251.h"
+#include "quiz/base/packet_detail.h"
 
 #include <QDate>
 
@@ -15,9 +15,24 @@ namespace {
 
 // Base types of the type word (bits 16..21).
 enum BaseType : unsigned {
-  kInt = 1, kUInt = 2, kBool = 3, kFloat = 4, kBcd = 5, kDate = 6, kTime = 7, kTimeStamp = 8,
-  kZString = 9, kUnicode = 10, kBytes = 11, kAdt = 12, kArray = 13, kNested = 14,
-  kSqlTimeStamp = 17, kFmtBcd = 18, kSingle = 27, kTimeStampOffset = 36,
+  kInt = 1,
+  kUInt = 2,
+  kBool = 3,
+  kFloat = 4,
+  kBcd = 5,
+  kDate = 6,
+  kTime = 7,
+  kTimeStamp = 8,
+  kZString = 9,
+  kUnicode = 10,
+  kBytes = 11,
+  kAdt = 12,
+  kArray = 13,
+  kNested = 14,
+  kSqlTimeStamp = 17,
+  kFmtBcd = 18,
+  kSingle = 27,
+  kTimeStampOffset = 36,
 };
 constexpr quint32 kVariableLength = 0x400000;
 constexpr quint32 kArrayFlag = 0x800000;
@@ -92,8 +107,10 @@ QString Extended(const char* p) {
   const int exponent = int(signExponent & 0x7FFF);
   const bool negative = signExponent & 0x8000;
   long double v;
-  if (exponent == 0x7FFF) v = mantissa << 1 ? NAN : INFINITY;
-  else v = std::ldexp(static_cast<long double>(mantissa), (exponent == 0 ? 1 : exponent) - 16383 - 63);
+  if (exponent == 0x7FFF)
+    v = mantissa << 1 ? NAN : INFINITY;
+  else
+    v = std::ldexp(static_cast<long double>(mantissa), (exponent == 0 ? 1 : exponent) - 16383 - 63);
   return Number(double(negative ? -v : v));
 }
 
@@ -179,7 +196,8 @@ QString FixedText(quint32 type, QByteArrayView bytes) {
       if (size == 10) return Extended(p);
       break;
     case kBcd:
-    case kFmtBcd: return Bcd(bytes);
+    case kFmtBcd:
+      return Bcd(bytes);
     case kDate:
       if (size == 4) return DateText(qint32(LittleEndian(p, 4)));
       break;
@@ -197,7 +215,8 @@ QString FixedText(quint32 type, QByteArrayView bytes) {
     case kTimeStampOffset:
       if (size >= 16) return SqlTimeStampText(p);
       break;
-    default: break;
+    default:
+      break;
   }
   return Hex(bytes);
 }
@@ -267,7 +286,8 @@ class BinaryPacketReader {
       return true;
     }
     if (!(type & kVariableLength)) return Take(size, out, where);
-    if (size != 1 && size != 2 && size != 4) return Fail(QStringLiteral("неверная ширина длины значения %1").arg(where.Text()));
+    if (size != 1 && size != 2 && size != 4)
+      return Fail(QStringLiteral("неверная ширина длины значения %1").arg(where.Text()));
     quint64 length;
     if (!Int(size, &length, where)) return false;
     if (size == 4 && (length & kBlobLeftOut)) {
@@ -293,8 +313,7 @@ class BinaryPacketReader {
   bool Parse() {
     QByteArrayView header;
     if (!Take(24, &header, Where{"внутри заголовка"})) return false;
-    if (std::memcmp(header.data(), kBinaryMagic, 4) != 0)
-      return Fail(QStringLiteral("это не двоичный пакет данных"));
+    if (std::memcmp(header.data(), kBinaryMagic, 4) != 0) return Fail(QStringLiteral("это не двоичный пакет данных"));
     const quint64 headerSize = LittleEndian(header.data() + 8, 4);
     const unsigned columns = unsigned(LittleEndian(header.data() + 12, 2));
     const quint64 rowCount = LittleEndian(header.data() + 14, 4);
@@ -356,10 +375,14 @@ class BinaryPacketReader {
       const unsigned size = SizeOf(field.type);
       if (size != 1 && size != 2 && size != 4)
         return Fail(QStringLiteral("поле «%1»: неверная ширина длины значения").arg(field.name));
-      if (base == kZString) field.text = TextKind::CodePage;
-      else if (base == kUnicode) field.text = TextKind::Wide;
-      else if (base == kBytes && (subtype == "Text" || subtype == "Formatted")) field.text = TextKind::CodePage;
-      else if (base == kBytes && subtype == "WideText") field.text = TextKind::Wide;
+      if (base == kZString)
+        field.text = TextKind::CodePage;
+      else if (base == kUnicode)
+        field.text = TextKind::Wide;
+      else if (base == kBytes && (subtype == "Text" || subtype == "Formatted"))
+        field.text = TextKind::CodePage;
+      else if (base == kBytes && subtype == "WideText")
+        field.text = TextKind::Wide;
     }
     fields_.push_back(std::move(field));
     return true;
@@ -395,7 +418,9 @@ class BinaryPacketReader {
           }
           break;
         }
-        case TextKind::Wide: row.values.Set(c, FromUtf16Le(bytes)); break;
+        case TextKind::Wide:
+          row.values.Set(c, FromUtf16Le(bytes));
+          break;
         case TextKind::None:
           row.values.Set(c, (field.type & kVariableLength) ? QString::fromLatin1(bytes.toByteArray().toBase64())
                                                            : FixedText(field.type, bytes));
@@ -435,7 +460,11 @@ class BinaryPacketReader {
 bool IsWellFormedUtf8(QByteArrayView bytes, bool* beyondAscii) {
   for (qsizetype i = 0; i < bytes.size();) {
     const auto c = static_cast<unsigned char>(bytes[i]);
-    int follow = c < 0x80 ? 0 : (c >= 0xC2 && c <= 0xDF) ? 1 : (c >= 0xE0 && c <= 0xEF) ? 2 : (c >= 0xF0 && c <= 0xF4) ? 3 : -1;
+    int follow = c < 0x80                   ? 0
+                 : (c >= 0xC2 && c <= 0xDF) ? 1
+                 : (c >= 0xE0 && c <= 0xEF) ? 2
+                 : (c >= 0xF0 && c <= 0xF4) ? 3
+                                            : -1;
     if (follow < 0) return false;
     if (follow > 0) *beyondAscii = true;
     if (i + follow >= bytes.size() && follow > 0) return false;

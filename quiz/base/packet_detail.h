@@ -77,7 +77,7 @@ QString PacketError(const QString& fileName, const QString& what);
 platform::Outcome<DataPacket> ReadXmlPacket(const QByteArray& bytes, const QString& fileName);
 // `consumed`, when given, receives the number of bytes the packet took.
 platform::Outcome<DataPacket> ReadBinaryPacket(const QByteArray& bytes, const QString& fileName,
-                              qsizetype* consumed = nullptr);
+                                               qsizetype* consumed = nullptr);
 
 // Whether `bytes` are well-formed UTF-8; `beyondAscii` is set when they use
 // more than ASCII. The binary form's text is taken as UTF-8 only then.

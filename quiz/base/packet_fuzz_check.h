@@ -18,8 +18,10 @@ inline bool Storable(const DataPacket& packet) {
       for (qsizetype i = 0; i < v->size(); ++i) {
         const QChar c = (*v)[i];
         if (c.unicode() == 0) return false;
-        if (c.isHighSurrogate() && i + 1 < v->size() && (*v)[i + 1].isLowSurrogate()) ++i;
-        else if (c.isSurrogate()) return false;
+        if (c.isHighSurrogate() && i + 1 < v->size() && (*v)[i + 1].isLowSurrogate())
+          ++i;
+        else if (c.isSurrogate())
+          return false;
       }
     }
   }

@@ -1,7 +1,7 @@
 #include "quiz/base/packet_writer.h"
 
-#include "quiz/base/packet_detail.h"
 #include "platform/text/windows1251.h"
+#include "quiz/base/packet_detail.h"
 
 #include <QSet>
 
@@ -83,13 +83,26 @@ void AppendEscaped(QByteArray& out, const QString& raw, PacketEncoding encoding,
   for (qsizetype i = 0; i < text.size(); ++i) {
     const char16_t c = text[i].unicode();
     switch (c) {
-      case '&': out += "&amp;"; continue;
-      case '<': out += "&lt;"; continue;
-      case '>': out += "&gt;"; continue;
-      case '"': out += "&quot;"; continue;
-      case '\'': out += "&apos;"; continue;
-      case '\\': out += "&#092;"; continue;
-      default: break;
+      case '&':
+        out += "&amp;";
+        continue;
+      case '<':
+        out += "&lt;";
+        continue;
+      case '>':
+        out += "&gt;";
+        continue;
+      case '"':
+        out += "&quot;";
+        continue;
+      case '\'':
+        out += "&apos;";
+        continue;
+      case '\\':
+        out += "&#092;";
+        continue;
+      default:
+        break;
     }
     // No reference can stand for NUL; the reader keeps the byte itself.
     if (c == 0) {
@@ -126,9 +139,8 @@ void AppendEscaped(QByteArray& out, const QString& raw, PacketEncoding encoding,
 QByteArray WriteXml(const DataPacket& packet, PacketEncoding encoding) {
   const std::vector<FieldPlan> plans = PlanFields(packet, encoding);
   QByteArray out;
-  out += encoding == PacketEncoding::Utf8
-             ? "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
-             : "<?xml version=\"1.0\" standalone=\"yes\"?>";
+  out += encoding == PacketEncoding::Utf8 ? "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                                          : "<?xml version=\"1.0\" standalone=\"yes\"?>";
   out += "  <DATAPACKET Version=\"2.0\"><METADATA><FIELDS>";
   for (const FieldPlan& plan : plans) {
     out += "<FIELD attrname=\"" + plan.attrName + '"';
@@ -285,7 +297,8 @@ QByteArray WriteBinary(const DataPacket& packet) {
     out += '\0';  // row state: unchanged
     QByteArray status(qsizetype(statusBytes), '\0');
     for (size_t f = 0; f < plans.size(); ++f) {
-      if (!ValueAt(record, qsizetype(f))) status[qsizetype(f >> 2)] = char(status[qsizetype(f >> 2)] | (1 << ((f & 3) * 2)));
+      if (!ValueAt(record, qsizetype(f)))
+        status[qsizetype(f >> 2)] = char(status[qsizetype(f >> 2)] | (1 << ((f & 3) * 2)));
     }
     out += status;
     for (size_t f = 0; f < plans.size(); ++f) {
@@ -293,9 +306,12 @@ QByteArray WriteBinary(const DataPacket& packet) {
       if (!value) continue;
       // UTF-16 as it stands: the reader gives back even an unpaired surrogate.
       const QByteArray bytes = plans[f].wide ? Utf16Le(*value) : platform::EncodeWindows1251(*value);
-      if (plans[f].memo) Put32(out, quint32(bytes.size()));
-      else if (plans[f].wide) Put16(out, quint32(bytes.size()));
-      else out += char(bytes.size());
+      if (plans[f].memo)
+        Put32(out, quint32(bytes.size()));
+      else if (plans[f].wide)
+        Put16(out, quint32(bytes.size()));
+      else
+        out += char(bytes.size());
       out += bytes;
     }
   }
@@ -304,15 +320,15 @@ QByteArray WriteBinary(const DataPacket& packet) {
 
 bool HasUnpairedSurrogate(const QString& text) {
   for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
-    else if (text[i].isSurrogate()) return true;
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+      ++i;
+    else if (text[i].isSurrogate())
+      return true;
   }
   return false;
 }
 
-QString Where(size_t record, qsizetype field) {
-  return QStringLiteral("запись %1, поле %2").arg(record).arg(field);
-}
+QString Where(size_t record, qsizetype field) { return QStringLiteral("запись %1, поле %2").arg(record).arg(field); }
 
 }  // namespace
 

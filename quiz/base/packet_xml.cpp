@@ -2,8 +2,8 @@
 // usual files, whose text is in the writer's code page with no encoding
 // declared, so this reader walks the markup itself and decodes the values.
 
-#include "quiz/base/packet_detail.h"
 #include "platform/text/windows1251.h"
+#include "quiz/base/packet_detail.h"
 
 #include <QByteArrayView>
 #include <QHash>
@@ -130,8 +130,10 @@ class XmlPacketReader {
     int depth = 0;
     for (; pos_ < doc_.size(); ++pos_) {
       const char c = doc_[pos_];
-      if (c == '[') ++depth;
-      else if (c == ']') --depth;
+      if (c == '[')
+        ++depth;
+      else if (c == ']')
+        --depth;
       else if (c == '>' && depth <= 0) {
         ++pos_;
         return true;
@@ -149,12 +151,18 @@ class XmlPacketReader {
         continue;
       }
       bool ok;
-      if (AtText("<?")) ok = SkipPast("?>", QStringLiteral("инструкции <?...?>"));
-      else if (AtText("<!--")) ok = SkipPast("-->", QStringLiteral("комментария <!--...-->"));
-      else if (AtText("<![CDATA[")) ok = SkipPast("]]>", QStringLiteral("блока CDATA"));
-      else if (AtText("<!")) ok = SkipDeclaration();
-      else if (AtText("</")) ok = ParseEndTag();
-      else ok = ParseStartTag();
+      if (AtText("<?"))
+        ok = SkipPast("?>", QStringLiteral("инструкции <?...?>"));
+      else if (AtText("<!--"))
+        ok = SkipPast("-->", QStringLiteral("комментария <!--...-->"));
+      else if (AtText("<![CDATA["))
+        ok = SkipPast("]]>", QStringLiteral("блока CDATA"));
+      else if (AtText("<!"))
+        ok = SkipDeclaration();
+      else if (AtText("</"))
+        ok = ParseEndTag();
+      else
+        ok = ParseStartTag();
       if (!ok) return false;
     }
     if (!rootSeen_) return Fail(QStringLiteral("в файле нет пакета данных (элемента DATAPACKET)"));
@@ -209,17 +217,14 @@ class XmlPacketReader {
       if (attribute.isEmpty()) return Fail(QStringLiteral("неверный символ в теге <%1>").arg(tag));
       SkipSpace();
       if (pos_ >= doc_.size() || doc_[pos_] != '=')
-        return Fail(QStringLiteral("у атрибута %1 в теге <%2> нет значения")
-                        .arg(Shown(attribute), tag));
+        return Fail(QStringLiteral("у атрибута %1 в теге <%2> нет значения").arg(Shown(attribute), tag));
       ++pos_;
       SkipSpace();
       if (pos_ >= doc_.size() || (doc_[pos_] != '"' && doc_[pos_] != '\''))
-        return Fail(QStringLiteral("значение атрибута %1 в теге <%2> не в кавычках")
-                        .arg(Shown(attribute), tag));
+        return Fail(QStringLiteral("значение атрибута %1 в теге <%2> не в кавычках").arg(Shown(attribute), tag));
       const char quote = doc_[pos_++];
       const void* end = std::memchr(doc_.data() + pos_, quote, size_t(doc_.size() - pos_));
-      if (!end) return Fail(QStringLiteral("файл обрывается внутри значения атрибута %1")
-                                .arg(Shown(attribute)));
+      if (!end) return Fail(QStringLiteral("файл обрывается внутри значения атрибута %1").arg(Shown(attribute)));
       const qsizetype endPos = static_cast<const char*>(end) - doc_.data();
       attributes_.push_back({attribute, doc_.sliced(pos_, endPos - pos_)});
       pos_ = endPos + 1;
@@ -299,8 +304,7 @@ class XmlPacketReader {
     field.attrName = *attrName;
     const QByteArrayView* type = FindAttribute("fieldtype");
     const QByteArrayView* subtype = FindAttribute("subtype");
-    if (type && SameNoCase(*type, "nested"))
-      return Fail(QStringLiteral("вложенные таблицы не поддерживаются"));
+    if (type && SameNoCase(*type, "nested")) return Fail(QStringLiteral("вложенные таблицы не поддерживаются"));
     field.wide = (type && SameNoCase(*type, "string.uni")) || (subtype && SameNoCase(*subtype, "WideText"));
     const QByteArrayView* shownName = FindAttribute("fieldname");
     std::optional<QString> name = Decode(shownName ? *shownName : *attrName, false);
@@ -362,8 +366,12 @@ class XmlPacketReader {
 
   bool DecodeBytes(QByteArrayView bytes, QString* out) {
     switch (encoding_) {
-      case TextEncoding::Windows1251: out->append(platform::DecodeWindows1251(bytes)); return true;
-      case TextEncoding::Latin1: out->append(QString::fromLatin1(bytes)); return true;
+      case TextEncoding::Windows1251:
+        out->append(platform::DecodeWindows1251(bytes));
+        return true;
+      case TextEncoding::Latin1:
+        out->append(QString::fromLatin1(bytes));
+        return true;
       case TextEncoding::Utf8: {
         out->append(QString(utf8_(bytes)));
         if (utf8_.hasError()) return Fail(QStringLiteral("текст не в кодировке UTF-8, объявленной в файле"));
@@ -400,11 +408,16 @@ class XmlPacketReader {
       }
       const QByteArrayView entity = raw.sliced(i + 1, semicolon - i - 1);
       char plain = 0;
-      if (entity == "lt") plain = '<';
-      else if (entity == "gt") plain = '>';
-      else if (entity == "amp") plain = '&';
-      else if (entity == "quot") plain = '"';
-      else if (entity == "apos") plain = '\'';
+      if (entity == "lt")
+        plain = '<';
+      else if (entity == "gt")
+        plain = '>';
+      else if (entity == "amp")
+        plain = '&';
+      else if (entity == "quot")
+        plain = '"';
+      else if (entity == "apos")
+        plain = '\'';
       if (plain) {
         pending.append(plain);
         i = semicolon + 1;
@@ -417,8 +430,8 @@ class XmlPacketReader {
       }
       bool ok = false;
       const bool hex = entity.size() > 1 && (entity[1] == 'x' || entity[1] == 'X');
-      const uint code = QByteArray(entity.data() + (hex ? 2 : 1), entity.size() - (hex ? 2 : 1))
-                            .toUInt(&ok, hex ? 16 : 10);
+      const uint code =
+          QByteArray(entity.data() + (hex ? 2 : 1), entity.size() - (hex ? 2 : 1)).toUInt(&ok, hex ? 16 : 10);
       if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
         Fail(QStringLiteral("неверная ссылка на символ «&%1;»").arg(Shown(entity)));
         return std::nullopt;
@@ -518,8 +531,7 @@ platform::Outcome<DataPacket> ReadXmlPacket(const QByteArray& bytes, const QStri
       encoding = TextEncoding::Utf8;
     } else if (declared == "iso-8859-1" || declared == "latin1") {
       encoding = TextEncoding::Latin1;
-    } else if (!declared.isEmpty() && declared != "windows-1251" && declared != "cp1251" &&
-               declared != "us-ascii") {
+    } else if (!declared.isEmpty() && declared != "windows-1251" && declared != "cp1251" && declared != "us-ascii") {
       return platform::Failure(
           PacketError(fileName, QStringLiteral("неизвестная кодировка «%1».").arg(Shown(declared))));
     }

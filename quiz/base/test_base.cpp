@@ -16,9 +16,7 @@ QString TextOf(const PacketRecord& record, size_t field) {
 }
 
 // A field the run needs as a number, shown as the teacher would see it.
-QString Shown(const FieldValue& value) {
-  return value ? QStringLiteral("«%1»").arg(*value) : QStringLiteral("пусто");
-}
+QString Shown(const FieldValue& value) { return value ? QStringLiteral("«%1»").arg(*value) : QStringLiteral("пусто"); }
 
 struct RunSettings {
   TestSettings settings;
@@ -40,9 +38,9 @@ platform::Outcome<RunSettings> RunSettingsOf(const DataPacket& packet) {
   };
   RunSettings run;
   TestSettings& settings = run.settings;
-  for (const Setting& s : {Setting{3, "проходной балл", &settings.PassMark},
-                           Setting{5, "время на тест в минутах", &settings.TimeLimit},
-                           Setting{6, "число вопросов", &settings.QuestionCount}}) {
+  for (const Setting& s :
+       {Setting{3, "проходной балл", &settings.PassMark}, Setting{5, "время на тест в минутах", &settings.TimeLimit},
+        Setting{6, "число вопросов", &settings.QuestionCount}}) {
     const std::optional<int> number = first[s.field] ? ParseDecimalInteger(*first[s.field]) : std::nullopt;
     if (!number)
       return Failure(QStringLiteral("поле %1 первой записи (%2) — %3, а не целое число.")
@@ -115,10 +113,10 @@ CatalogueLoad LoadCatalogue(const QString& folder) {
     const std::vector<PacketRecord>& records = read->records;
     const QString title = records.empty() ? QString() : TextOf(records.front(), 4);
     if (const platform::Outcome<RunSettings> run = RunSettingsOf(*read); !run) {
-      failures.append(detail::PacketError(
-          name, (title.isEmpty() ? QStringLiteral("тест нельзя начать: ")
-                                 : QStringLiteral("тест «%1» нельзя начать: ").arg(title)) +
-                    run.error()));
+      failures.append(
+          detail::PacketError(name, (title.isEmpty() ? QStringLiteral("тест нельзя начать: ")
+                                                     : QStringLiteral("тест «%1» нельзя начать: ").arg(title)) +
+                                        run.error()));
       continue;
     }
     load.catalogue.entries.push_back({path, title});
@@ -162,8 +160,7 @@ platform::Outcome<OpenTest> OpenTestFile(const CatalogueEntry& entry) {
   const platform::Outcome<DataPacket> read = ReadDataPacket(*bytes, name);
   if (!read) return Failure(read.error());
 
-  const QString refusal =
-      QStringLiteral("Тест «%1» нельзя начать: ").arg(entry.title.isEmpty() ? name : entry.title);
+  const QString refusal = QStringLiteral("Тест «%1» нельзя начать: ").arg(entry.title.isEmpty() ? name : entry.title);
   const DataPacket& packet = *read;
   platform::Outcome<RunSettings> run = RunSettingsOf(packet);
   if (!run) return Failure(refusal + QStringLiteral("в файле «%1» ").arg(name) + run.error());

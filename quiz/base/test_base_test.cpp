@@ -32,16 +32,15 @@ TEST_P(AnswerLines, SplitAtEachLineBreakWithoutATrailingEmptyLine) {
   EXPECT_EQ(SplitAnswerLines(QString::fromUtf8(GetParam().text)), GetParam().lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, AnswerLines,
-                         testing::Values(SplitCase{"", {}}, SplitCase{"a", {"a"}}, SplitCase{"a\r\nb", {"a", "b"}},
-                                         SplitCase{"a\r\nb\r\n", {"a", "b"}},
-                                         SplitCase{"a\r\n\r\nb", {"a", "", "b"}}, SplitCase{"\r\n", {""}},
-                                         SplitCase{"a\r\n\r\n", {"a", ""}}, SplitCase{"a\nb", {"a", "b"}},
-                                         SplitCase{"0.5 - Правильный\n1/2 - Правильный\n", {"0.5 - Правильный", "1/2 - Правильный"}},
-                                         SplitCase{"a\r\nb\nc", {"a", "b", "c"}}, SplitCase{"a\n\nb", {"a", "", "b"}},
-                                         SplitCase{"\n", {""}}, SplitCase{"a\nb\r", {"a", "b\r"}},
-                                         SplitCase{"a\rb", {"a\rb"}}, SplitCase{"a\r\n  ", {"a", "  "}},
-                                         SplitCase{"a\n  \r\n", {"a", "  "}}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, AnswerLines,
+    testing::Values(SplitCase{"", {}}, SplitCase{"a", {"a"}}, SplitCase{"a\r\nb", {"a", "b"}},
+                    SplitCase{"a\r\nb\r\n", {"a", "b"}}, SplitCase{"a\r\n\r\nb", {"a", "", "b"}},
+                    SplitCase{"\r\n", {""}}, SplitCase{"a\r\n\r\n", {"a", ""}}, SplitCase{"a\nb", {"a", "b"}},
+                    SplitCase{"0.5 - Правильный\n1/2 - Правильный\n", {"0.5 - Правильный", "1/2 - Правильный"}},
+                    SplitCase{"a\r\nb\nc", {"a", "b", "c"}}, SplitCase{"a\n\nb", {"a", "", "b"}}, SplitCase{"\n", {""}},
+                    SplitCase{"a\nb\r", {"a", "b\r"}}, SplitCase{"a\rb", {"a\rb"}}, SplitCase{"a\r\n  ", {"a", "  "}},
+                    SplitCase{"a\n  \r\n", {"a", "  "}}));
 
 // ---------------------------------------------------------- integer fields
 
@@ -56,15 +55,16 @@ TEST_P(DecimalInteger, AcceptsOnlyDecimalIntegers) {
   EXPECT_EQ(ParseDecimalInteger(QString::fromUtf8(GetParam().text)), GetParam().value) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, DecimalInteger,
-    testing::Values(IntegerCase{"12", 12}, IntegerCase{" 7 ", 7}, IntegerCase{"-3", -3}, IntegerCase{"+4", 4},
-                    IntegerCase{"0", 0}, IntegerCase{"2147483647", 2147483647},
-                    IntegerCase{"-2147483648", -2147483647 - 1}, IntegerCase{"2147483648", std::nullopt},
-                    IntegerCase{"", std::nullopt}, IntegerCase{"-", std::nullopt}, IntegerCase{"1.5", std::nullopt},
-                    IntegerCase{"1e3", std::nullopt}, IntegerCase{"$1F", std::nullopt},
-                    IntegerCase{"1 2", std::nullopt}, IntegerCase{"десять", std::nullopt},
-                    IntegerCase{"١٢", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Texts, DecimalInteger,
+                         testing::Values(IntegerCase{"12", 12}, IntegerCase{" 7 ", 7}, IntegerCase{"-3", -3},
+                                         IntegerCase{"+4", 4}, IntegerCase{"0", 0},
+                                         IntegerCase{"2147483647", 2147483647},
+                                         IntegerCase{"-2147483648", -2147483647 - 1},
+                                         IntegerCase{"2147483648", std::nullopt}, IntegerCase{"", std::nullopt},
+                                         IntegerCase{"-", std::nullopt}, IntegerCase{"1.5", std::nullopt},
+                                         IntegerCase{"1e3", std::nullopt}, IntegerCase{"$1F", std::nullopt},
+                                         IntegerCase{"1 2", std::nullopt}, IntegerCase{"десять", std::nullopt},
+                                         IntegerCase{"١٢", std::nullopt}));
 
 // --------------------------------------------------------------- catalogue
 
@@ -208,9 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, UnreadableFile,
                                          FileCase{"5 broken.xml", "ссылка ведёт к файлу, которого нет"},
                                          FileCase{"missing.xml", "missing.xml»: файл не найден."},
                                          FileCase{".", "это папка, а не файл теста."}),
-                         [](const testing::TestParamInfo<FileCase>& info) {
-                           return std::to_string(info.index);
-                         });
+                         [](const testing::TestParamInfo<FileCase>& info) { return std::to_string(info.index); });
 
 // A file the system reports as empty may still hold more: reading stops
 // past the cap all the same.
@@ -305,12 +303,13 @@ DataPacket SixFields() {
 
 std::vector<RefusalCase> RefusalCases() {
   return {RefusalCase{"NoRecords", MakeTest("Т", 0), "нет ни одного вопроса"},
-                    RefusalCase{"SixFields", SixFields(), "полей в таблице: 6, а нужно семь"},
-                    RefusalCase{"PassMarkNotANumber", MakeTest("Т", 3, "abc"), "поле 3 первой записи (проходной балл) — «abc»"},
-                    RefusalCase{"TimeLimitNull", MakeTest("Т", 3, "2", nullptr), "поле 5 первой записи (время на тест в минутах) — пусто"},
-                    RefusalCase{"CountNotAnInteger", MakeTest("Т", 3, "2", "10", "1.5"), "поле 6"},
-                    RefusalCase{"CountZero", MakeTest("Т", 3, "2", "10", "0"), "число вопросов (поле 6) — 0"},
-                    RefusalCase{"CountNegative", MakeTest("Т", 3, "2", "10", "-2"), "хотя бы один"}};
+          RefusalCase{"SixFields", SixFields(), "полей в таблице: 6, а нужно семь"},
+          RefusalCase{"PassMarkNotANumber", MakeTest("Т", 3, "abc"), "поле 3 первой записи (проходной балл) — «abc»"},
+          RefusalCase{"TimeLimitNull", MakeTest("Т", 3, "2", nullptr),
+                      "поле 5 первой записи (время на тест в минутах) — пусто"},
+          RefusalCase{"CountNotAnInteger", MakeTest("Т", 3, "2", "10", "1.5"), "поле 6"},
+          RefusalCase{"CountZero", MakeTest("Т", 3, "2", "10", "0"), "число вопросов (поле 6) — 0"},
+          RefusalCase{"CountNegative", MakeTest("Т", 3, "2", "10", "-2"), "хотя бы один"}};
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, RefusedTest, testing::ValuesIn(RefusalCases()),

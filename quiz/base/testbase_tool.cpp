@@ -25,8 +25,7 @@ struct HeaderKey {
   const char16_t* name;
   int field;
 };
-constexpr HeaderKey kHeaderKeys[] = {
-    {u"Название", 4}, {u"Проходной балл", 3}, {u"Время", 5}, {u"Вопросов", 6}};
+constexpr HeaderKey kHeaderKeys[] = {{u"Название", 4}, {u"Проходной балл", 3}, {u"Время", 5}, {u"Вопросов", 6}};
 
 const QString kFieldsKey = QStringLiteral("Поля");
 const QString kQuestionKey = QStringLiteral("Вопрос");
@@ -105,13 +104,20 @@ QString Escaped(const QString& text) {
   QString out;
   for (qsizetype i = 0; i < text.size(); ++i) {
     const char16_t c = text[i].unicode();
-    if (c == '\\') out += QStringLiteral("\\\\");
-    else if (c == '\n') out += QStringLiteral("\\n");
-    else if (c == '\r') out += QStringLiteral("\\r");
-    else if (c == '\t') out += QStringLiteral("\\t");
-    else if (c == 0) out += QStringLiteral("\\0");
-    else if (NeedsEscape(text, i)) out += QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
-    else out += text[i];
+    if (c == '\\')
+      out += QStringLiteral("\\\\");
+    else if (c == '\n')
+      out += QStringLiteral("\\n");
+    else if (c == '\r')
+      out += QStringLiteral("\\r");
+    else if (c == '\t')
+      out += QStringLiteral("\\t");
+    else if (c == 0)
+      out += QStringLiteral("\\0");
+    else if (NeedsEscape(text, i))
+      out += QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
+    else
+      out += text[i];
   }
   return out;
 }
@@ -128,19 +134,31 @@ platform::Outcome<QString> Unescaped(const QString& text) {
     if (++i >= text.size())
       return Failure(QStringLiteral("строка кончается на «\\»; сама обратная косая черта пишется как \\\\."));
     switch (text[i].unicode()) {
-      case '\\': out += QLatin1Char('\\'); break;
-      case '"': out += QLatin1Char('"'); break;
-      case 'n': out += QLatin1Char('\n'); break;
-      case 'r': out += QLatin1Char('\r'); break;
-      case 't': out += QLatin1Char('\t'); break;
-      case '0': out += QChar(0); break;
+      case '\\':
+        out += QLatin1Char('\\');
+        break;
+      case '"':
+        out += QLatin1Char('"');
+        break;
+      case 'n':
+        out += QLatin1Char('\n');
+        break;
+      case 'r':
+        out += QLatin1Char('\r');
+        break;
+      case 't':
+        out += QLatin1Char('\t');
+        break;
+      case '0':
+        out += QChar(0);
+        break;
       case 'u': {
         const QString hex = text.mid(i + 1, 4);
         const bool ok = hex.size() == 4 && std::all_of(hex.begin(), hex.end(), [](QChar h) {
-                          return (h >= QLatin1Char('0') && h <= QLatin1Char('9')) || (h.toLower() >= QLatin1Char('a') && h.toLower() <= QLatin1Char('f'));
+                          return (h >= QLatin1Char('0') && h <= QLatin1Char('9')) ||
+                                 (h.toLower() >= QLatin1Char('a') && h.toLower() <= QLatin1Char('f'));
                         });
-        if (!ok)
-          return Failure(QStringLiteral("после «\\u» нужны четыре шестнадцатеричные цифры."));
+        if (!ok) return Failure(QStringLiteral("после «\\u» нужны четыре шестнадцатеричные цифры."));
         out += QChar(char16_t(hex.toUInt(nullptr, 16)));
         i += 4;
         break;
@@ -156,10 +174,11 @@ platform::Outcome<QString> Unescaped(const QString& text) {
 // Field names for "@Поля": a name that would not read back as it is goes in
 // quotes with the escapes of "@\"...\"".
 QString NameItem(const QString& name) {
-  const bool plain = !name.isEmpty() && FitsOneLine(name) && !name.contains(QLatin1Char(';')) &&
-                     !name.startsWith(QLatin1Char('"'));
-  return plain ? name : QLatin1Char('"') + QString(Escaped(name)).replace(QLatin1Char('"'), QStringLiteral("\\\"")) +
-                            QLatin1Char('"');
+  const bool plain =
+      !name.isEmpty() && FitsOneLine(name) && !name.contains(QLatin1Char(';')) && !name.startsWith(QLatin1Char('"'));
+  return plain ? name
+               : QLatin1Char('"') + QString(Escaped(name)).replace(QLatin1Char('"'), QStringLiteral("\\\"")) +
+                     QLatin1Char('"');
 }
 
 platform::Outcome<QStringList> NameItems(const QString& list) {
@@ -172,8 +191,7 @@ platform::Outcome<QStringList> NameItems(const QString& list) {
     if (i < list.size() && list[i] == QLatin1Char('"')) {
       qsizetype close = i + 1;
       while (close < list.size() && list[close] != QLatin1Char('"')) close += list[close] == QLatin1Char('\\') ? 2 : 1;
-      if (close >= list.size())
-        return Failure(QStringLiteral("у имени поля в кавычках нет закрывающей кавычки."));
+      if (close >= list.size()) return Failure(QStringLiteral("у имени поля в кавычках нет закрывающей кавычки."));
       const platform::Outcome<QString> name = Unescaped(list.mid(i + 1, close - i - 1));
       if (!name) return Failure(name.error());
       names.append(*name);
@@ -241,8 +259,9 @@ class SourceParser {
       if (inBlock_) {
         if (blockKind_ != BlockKind::Lines) {
           if (line.trimmed().isEmpty()) return true;
-          return Fail(QStringLiteral("обычный текст после строки «@\"...\"» или «@NULL» того же поля; значение "
-                                     "пишется либо строками текста, либо строками «@\"...\"»."));
+          return Fail(
+              QStringLiteral("обычный текст после строки «@\"...\"» или «@NULL» того же поля; значение "
+                             "пишется либо строками текста, либо строками «@\"...\"»."));
         }
         block_.append(line.startsWith(QLatin1Char('@')) ? line.mid(1) : line);
         return true;
@@ -318,12 +337,14 @@ class SourceParser {
       if (!Same(d.name, QString::fromUtf16(key.name))) continue;
       if (!records_.empty())
         return Fail(QStringLiteral("«@%1» пишется до первого вопроса.").arg(QString::fromUtf16(key.name)));
-      if (!d.value) return Fail(QStringLiteral("после «@%1» нужно двоеточие и значение.").arg(QString::fromUtf16(key.name)));
+      if (!d.value)
+        return Fail(QStringLiteral("после «@%1» нужно двоеточие и значение.").arg(QString::fromUtf16(key.name)));
       if (header_.count(key.field)) return Fail(QStringLiteral("«@%1» повторяется.").arg(QString::fromUtf16(key.name)));
       header_[key.field] = *d.value;
       return true;
     }
-    return Fail(QStringLiteral("неизвестная строка «@%1». Строка текста, начинающаяся с @, пишется как @@.").arg(d.name));
+    return Fail(
+        QStringLiteral("неизвестная строка «@%1». Строка текста, начинающаяся с @, пишется как @@.").arg(d.name));
   }
 
   bool NeedRecord(const QString& name) {
@@ -347,9 +368,14 @@ class SourceParser {
     inBlock_ = false;
     FieldValue& value = records_.back()[blockField_];
     switch (blockKind_) {
-      case BlockKind::Exact: value = exact_; return;
-      case BlockKind::Null: value = std::nullopt; return;
-      case BlockKind::Lines: break;
+      case BlockKind::Exact:
+        value = exact_;
+        return;
+      case BlockKind::Null:
+        value = std::nullopt;
+        return;
+      case BlockKind::Lines:
+        break;
     }
     // Blank lines around plain text only space the source out.
     while (!block_.isEmpty() && block_.back().trimmed().isEmpty()) block_.removeLast();
@@ -464,8 +490,10 @@ QString WriteTestSource(const DataPacket& packet) {
     if (kind && answers && (*kind == kTypedKindText || *kind == kOptionsKindText)) {
       AppendBlock(out, *kind, answers);
     } else {
-      if (kind && FitsOneLine(*kind) && !kind->isEmpty()) out += QStringLiteral("@%1: %2\n").arg(kKindKey, *kind);
-      else if (kind) AppendBlock(out, kFieldPrefix + QLatin1Char('2'), kind);
+      if (kind && FitsOneLine(*kind) && !kind->isEmpty())
+        out += QStringLiteral("@%1: %2\n").arg(kKindKey, *kind);
+      else if (kind)
+        AppendBlock(out, kFieldPrefix + QLatin1Char('2'), kind);
       if (answers) AppendBlock(out, kAnswersKey, answers);
     }
     for (size_t f = 3; f < size_t(std::max<qsizetype>(count, 0)) && f < record.size(); ++f) {
@@ -509,8 +537,10 @@ platform::Outcome<DataPacket> ParseRecordsJson(const QByteArray& json, const QSt
     const QJsonArray given = records[r].toArray();
     std::map<int, FieldValue> values;
     for (qsizetype f = 0; f < given.size(); ++f) {
-      if (given[f].isString()) values[int(f)] = given[f].toString();
-      else if (!given[f].isNull()) return fail(QStringLiteral("в записи %1 значение %2 не строка и не null.").arg(r).arg(f));
+      if (given[f].isString())
+        values[int(f)] = given[f].toString();
+      else if (!given[f].isNull())
+        return fail(QStringLiteral("в записи %1 значение %2 не строка и не null.").arg(r).arg(f));
     }
     packet.records.push_back(MakeRecord(size_t(count), values));
   }
@@ -528,36 +558,39 @@ struct Problem {
 std::vector<Problem> ProblemsOf(const DataPacket& packet) {
   const qsizetype fields = packet.fieldNames.size();
   if (fields < 5)
-    return {{QStringLiteral("полей в таблице: %1, а нужно семь; такой файл не попадёт в список тестов.").arg(fields), true}};
+    return {{QStringLiteral("полей в таблице: %1, а нужно семь; такой файл не попадёт в список тестов.").arg(fields),
+             true}};
   if (packet.records.empty()) return {{QStringLiteral("нет ни одного вопроса; тест нельзя начать."), true}};
   if (fields < 7) return {{QStringLiteral("полей в таблице: %1, а нужно семь; тест нельзя начать.").arg(fields), true}};
 
   std::vector<Problem> problems;
   const PacketRecord& first = packet.records.front();
   std::map<int, int> settings;
-  for (const auto& [field, meaning] : {std::pair{3, "проходной балл"}, std::pair{5, "время на тест в минутах"},
-                                       std::pair{6, "число вопросов"}}) {
+  for (const auto& [field, meaning] :
+       {std::pair{3, "проходной балл"}, std::pair{5, "время на тест в минутах"}, std::pair{6, "число вопросов"}}) {
     const std::optional<int> number = first[size_t(field)] ? ParseDecimalInteger(*first[size_t(field)]) : std::nullopt;
     if (number) {
       settings[field] = *number;
       continue;
     }
-    problems.push_back({QStringLiteral("поле %1 первой записи (%2) — %3, а не целое число; тест нельзя начать.")
-                            .arg(field)
-                            .arg(QString::fromUtf8(meaning), first[size_t(field)]
-                                                                 ? QStringLiteral("«%1»").arg(*first[size_t(field)])
-                                                                 : QStringLiteral("пусто")),
-                        true});
+    problems.push_back(
+        {QStringLiteral("поле %1 первой записи (%2) — %3, а не целое число; тест нельзя начать.")
+             .arg(field)
+             .arg(QString::fromUtf8(meaning),
+                  first[size_t(field)] ? QStringLiteral("«%1»").arg(*first[size_t(field)]) : QStringLiteral("пусто")),
+         true});
   }
   const int records = int(packet.records.size());
   if (settings.count(6)) {
     const int count = settings[6];
-    if (count < 1) problems.push_back({QStringLiteral("число вопросов (поле 6) — %1; тест нельзя начать.").arg(count), true});
+    if (count < 1)
+      problems.push_back({QStringLiteral("число вопросов (поле 6) — %1; тест нельзя начать.").arg(count), true});
     if (count > records)
-      problems.push_back({QStringLiteral("вопросов за прогон (%1) больше, чем вопросов в файле (%2); вопросы будут повторяться.")
-                              .arg(count)
-                              .arg(records),
-                          false});
+      problems.push_back(
+          {QStringLiteral("вопросов за прогон (%1) больше, чем вопросов в файле (%2); вопросы будут повторяться.")
+               .arg(count)
+               .arg(records),
+           false});
     if (settings.count(3) && settings[3] > count)
       problems.push_back({QStringLiteral("проходной балл (%1) больше числа вопросов (%2); тест нельзя сдать.")
                               .arg(settings[3])
@@ -579,16 +612,19 @@ std::vector<Problem> ProblemsOf(const DataPacket& packet) {
       if (!correct(lines.size()))
         remark(QStringLiteral("нет строки ответа с пометкой «%1»; верного ответа нет.").arg(kCorrectMarker));
     } else if (kind == kOptionsKindText) {
-      if (lines.size() > 5) remark(QStringLiteral("вариантов %1, показаны будут только первые пять.").arg(lines.size()));
-      if (!correct(5)) remark(QStringLiteral("среди показанных вариантов нет правильного; верным будет ответ без отметок."));
+      if (lines.size() > 5)
+        remark(QStringLiteral("вариантов %1, показаны будут только первые пять.").arg(lines.size()));
+      if (!correct(5))
+        remark(QStringLiteral("среди показанных вариантов нет правильного; верным будет ответ без отметок."));
     } else {
       remark(QStringLiteral("вид ответа «%1» — ни «%2», ни «%3»; ответ всегда будет неверным.")
                  .arg(kind, kTypedKindText, kOptionsKindText));
     }
     for (qsizetype i = answers.indexOf(QLatin1Char('\n')); i >= 0; i = answers.indexOf(QLatin1Char('\n'), i + 1)) {
       if (i > 0 && answers[i - 1] == QLatin1Char('\r')) continue;
-      remark(QStringLiteral("строки ответов разделены одним LF, без CR (так пишут в Linux); KvartoTests их разделит, "
-                            "но принятый в тестах разделитель строк — CR LF."));
+      remark(
+          QStringLiteral("строки ответов разделены одним LF, без CR (так пишут в Linux); KvartoTests их разделит, "
+                         "но принятый в тестах разделитель строк — CR LF."));
       break;
     }
   }
@@ -698,17 +734,23 @@ int Build(const QStringList& args, QTextStream& err) {
   std::optional<PacketForm> form;
   bool utf8 = false, force = false;
   for (const QString& a : args) {
-    if (a == QLatin1String("--xml")) form = PacketForm::Xml;
-    else if (a == QLatin1String("--binary")) form = PacketForm::Binary;
-    else if (a == QLatin1String("--utf8")) utf8 = true;
-    else if (a == QLatin1String("--force")) force = true;
-    else paths.append(a);
+    if (a == QLatin1String("--xml"))
+      form = PacketForm::Xml;
+    else if (a == QLatin1String("--binary"))
+      form = PacketForm::Binary;
+    else if (a == QLatin1String("--utf8"))
+      utf8 = true;
+    else if (a == QLatin1String("--force"))
+      force = true;
+    else
+      paths.append(a);
   }
   if (paths.size() != 2) {
     err << kUsage;
     return 2;
   }
-  if (!form) form = paths[1].endsWith(QLatin1String(".cds"), Qt::CaseInsensitive) ? PacketForm::Binary : PacketForm::Xml;
+  if (!form)
+    form = paths[1].endsWith(QLatin1String(".cds"), Qt::CaseInsensitive) ? PacketForm::Binary : PacketForm::Xml;
   if (utf8 && *form == PacketForm::Binary) {
     err << "kvarto-testbase: двоичный пакет всегда в Windows-1251; --utf8 только для XML.\n";
     return 2;
@@ -734,8 +776,9 @@ int Build(const QStringList& args, QTextStream& err) {
   if (!unusable.isEmpty() && !force) {
     QString why = unusable.join(QStringLiteral("; "));
     if (!json)
-      why += QStringLiteral("\nНастройки теста задают строки «@Название», «@Проходной балл», «@Время» и «@Вопросов» "
-                            "до первого вопроса.");
+      why += QStringLiteral(
+          "\nНастройки теста задают строки «@Название», «@Проходной балл», «@Время» и «@Вопросов» "
+          "до первого вопроса.");
     return refuse(why + QStringLiteral("\nЧтобы всё же собрать такой файл, добавьте --force."));
   }
   const PacketEncoding encoding = utf8 ? PacketEncoding::Utf8 : PacketEncoding::Windows1251;
@@ -770,8 +813,10 @@ int Dump(const QStringList& args, QTextStream& out, QTextStream& err) {
     err << "kvarto-testbase: " << read.error() << '\n';
     return 1;
   }
-  if (json) out << QString::fromUtf8(RecordsToJson(*read));
-  else out << WriteTestSource(*read);
+  if (json)
+    out << QString::fromUtf8(RecordsToJson(*read));
+  else
+    out << WriteTestSource(*read);
   return 0;
 }
 
@@ -801,9 +846,12 @@ int RunTestbaseTool(const QStringList& arguments, QTextStream& out, QTextStream&
   const QString command = arguments.value(0);
   const QStringList rest = arguments.mid(1);
   int status;
-  if (command == QLatin1String("build")) status = Build(rest, err);
-  else if (command == QLatin1String("dump")) status = Dump(rest, out, err);
-  else if (command == QLatin1String("check")) status = Check(rest, out, err);
+  if (command == QLatin1String("build"))
+    status = Build(rest, err);
+  else if (command == QLatin1String("dump"))
+    status = Dump(rest, out, err);
+  else if (command == QLatin1String("check"))
+    status = Check(rest, out, err);
   else if (command == QLatin1String("help") || command == QLatin1String("--help") || command == QLatin1String("-h")) {
     out << kUsage;
     status = 0;

@@ -10,7 +10,6 @@
 #include <QStringList>
 #include <QTextStream>
 
-
 namespace quiz {
 
 // The plain-text source of one test (format in quiz/base/README.md): the

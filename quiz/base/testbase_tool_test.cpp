@@ -51,8 +51,8 @@ TEST(TestSource, ReadsSettingsQuestionsAndAnswers) {
   EXPECT_EQ(result->records,
             Records({Record({"Чему равен a1\r\nв y(n) = x(n) + 0.5·y(n−1)?", "0.5 - Правильный\r\n@ не директива",
                              "Ответ вводится вручную", "1", "Фильтры", "10", "2"}),
-                     Record({"Устойчив ли фильтр?", "Да - Правильный\r\nНет - Неправильный", "Выводятся варианты ответов",
-                             nullptr, nullptr, nullptr, nullptr})}));
+                     Record({"Устойчив ли фильтр?", "Да - Правильный\r\nНет - Неправильный",
+                             "Выводятся варианты ответов", nullptr, nullptr, nullptr, nullptr})}));
 }
 
 DataPacket OddPacket() {
@@ -95,7 +95,8 @@ TEST_P(SourceRoundTrip, DumpedSourceBuildsTheSamePacket) {
 
 INSTANTIATE_TEST_SUITE_P(Packets, SourceRoundTrip,
                          testing::Values(SourceCase{"Test", MakeTest("Тема", 4)}, SourceCase{"Odd", OddPacket()},
-                                         SourceCase{"ThreeFields", ThreeFields()}, SourceCase{"NoRecords", NoRecords()}),
+                                         SourceCase{"ThreeFields", ThreeFields()},
+                                         SourceCase{"NoRecords", NoRecords()}),
                          [](const testing::TestParamInfo<SourceCase>& info) { return std::string(info.param.name); });
 
 struct BadSource {
@@ -116,7 +117,8 @@ TEST_P(MalformedSource, IsAnErrorNamingTheFileAndTheFault) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, MalformedSource,
-    testing::Values(BadSource{"TextBeforeQuestion", "@Название: T\nпросто текст\n", "строка 2: текст до первого вопроса"},
+    testing::Values(BadSource{"TextBeforeQuestion", "@Название: T\nпросто текст\n",
+                              "строка 2: текст до первого вопроса"},
                     BadSource{"UnknownDirective", "@Вопрос\nq\n@Ответ\n", "строка 3: неизвестная строка «@Ответ»"},
                     BadSource{"SettingAfterQuestion", "@Вопрос\nq\n@Время: 5\n", "«@Время» пишется до первого вопроса"},
                     BadSource{"AnswersBeforeQuestion", "@Ответы\nx\n", "сначала нужна строка «@Вопрос»"},
@@ -134,21 +136,21 @@ INSTANTIATE_TEST_SUITE_P(
 // The values a plain source line cannot give: line breaks other than CR LF,
 // blank lines at either end, NULL, NUL and other controls.
 TEST(TestSource, ExactLinesGiveAnyValueAndNullGivesNull) {
-  const platform::Outcome<DataPacket> result = ParseTestSource(QString::fromUtf8(
-                                                  "@Поля: \"\"; \"a;b\"; \" c \"; \"\\\"q\\\"\"; plain\\name\n"
-                                                  "@Вопрос\n"
-                                                  "@NULL\n"
-                                                  "@Ответы\n"
-                                                  "@\"да - Правильный\\n\"\n"
-                                                  "\n"
-                                                  "@\"нет\\r\\n\"\n"
-                                                  "@\"   \"\n"
-                                                  "@Поле 2\n"
-                                                  "@\"\\0\\t\\\\\\u0001\\uD800\"\n"
-                                                  "@Поле 3\n"
-                                                  "@Поле 4\n"
-                                                  "@\"\"\n"),
-                                              "t.txt");
+  const platform::Outcome<DataPacket> result =
+      ParseTestSource(QString::fromUtf8("@Поля: \"\"; \"a;b\"; \" c \"; \"\\\"q\\\"\"; plain\\name\n"
+                                        "@Вопрос\n"
+                                        "@NULL\n"
+                                        "@Ответы\n"
+                                        "@\"да - Правильный\\n\"\n"
+                                        "\n"
+                                        "@\"нет\\r\\n\"\n"
+                                        "@\"   \"\n"
+                                        "@Поле 2\n"
+                                        "@\"\\0\\t\\\\\\u0001\\uD800\"\n"
+                                        "@Поле 3\n"
+                                        "@Поле 4\n"
+                                        "@\"\"\n"),
+                      "t.txt");
   ASSERT_TRUE(result.ok()) << result.error().toStdString();
   EXPECT_EQ(result->fieldNames, (QStringList{"", "a;b", " c ", "\"q\"", "plain\\name"}));
   ASSERT_EQ(result->records.size(), 1u);
@@ -174,11 +176,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Records the readers accept and the plain lines alone could not give back.
 std::vector<PacketRecord> AwkwardRecords() {
-  return {Record({"\r\nВопрос с пустой строкой вокруг\r\n\r\n", "0.5 - Правильный\n1/2 - Правильный",
-                  "Ответ вводится вручную", "1", "Т", "5", "2"}),
-          Record({"", "да - Правильный\r\nнет\r\n   ", "Выводятся варианты ответов", nullptr, nullptr, nullptr, nullptr}),
-          Record({nullptr, "\r", "", "", " ", "\t", "@NULL"}),
-          Record({"@\"x\"\r\n@NULL\r\n@@\r\n\\", nullptr, "Ответ вводится вручную", "a\r\rb", "\n", nullptr, "\r\n"})};
+  return {
+      Record({"\r\nВопрос с пустой строкой вокруг\r\n\r\n", "0.5 - Правильный\n1/2 - Правильный",
+              "Ответ вводится вручную", "1", "Т", "5", "2"}),
+      Record({"", "да - Правильный\r\nнет\r\n   ", "Выводятся варианты ответов", nullptr, nullptr, nullptr, nullptr}),
+      Record({nullptr, "\r", "", "", " ", "\t", "@NULL"}),
+      Record({"@\"x\"\r\n@NULL\r\n@@\r\n\\", nullptr, "Ответ вводится вручную", "a\r\rb", "\n", nullptr, "\r\n"})};
 }
 
 DataPacket AwkwardPacket() {
@@ -259,18 +262,44 @@ class PacketGenerator {
   FieldValue Value() {
     if (Chance(5)) return std::nullopt;
     if (Chance(8)) return QString();
-    std::vector<QString> pieces = {
-        "a", "Щ", "ё", " ", "  ", "\t", "\r", "\n", "\r\n", "\r\n", "@", "@@", "@#", "@\"", "\\", "\"", "#", "@NULL", ";",
-        ":", " - Правильный", " - Неправильный", "€", QString(QChar(0x98)), QString(QChar(1)), QString(QChar(0x7F)),
-        "Ответ вводится вручную", "&amp;", "<", "0.5"};
+    std::vector<QString> pieces = {"a",
+                                   "Щ",
+                                   "ё",
+                                   " ",
+                                   "  ",
+                                   "\t",
+                                   "\r",
+                                   "\n",
+                                   "\r\n",
+                                   "\r\n",
+                                   "@",
+                                   "@@",
+                                   "@#",
+                                   "@\"",
+                                   "\\",
+                                   "\"",
+                                   "#",
+                                   "@NULL",
+                                   ";",
+                                   ":",
+                                   " - Правильный",
+                                   " - Неправильный",
+                                   "€",
+                                   QString(QChar(0x98)),
+                                   QString(QChar(1)),
+                                   QString(QChar(0x7F)),
+                                   "Ответ вводится вручную",
+                                   "&amp;",
+                                   "<",
+                                   "0.5"};
     // What each form can hold beyond the code page.
     if (form_.form == PacketForm::Binary) {
       pieces.insert(pieces.end(), {QString(QChar(0xD800)), QString(QChar(0xDFFF))});
     } else {
       pieces.push_back(QString(QChar(0)));
     }
-    pieces.insert(pieces.end(), {"Ω", "ü", QString::fromUtf8("\xF0\x9F\x98\x80"), QString(QChar(0xFEFF)),
-                                 QString(QChar(0x2028))});
+    pieces.insert(pieces.end(),
+                  {"Ω", "ü", QString::fromUtf8("\xF0\x9F\x98\x80"), QString(QChar(0xFEFF)), QString(QChar(0x2028))});
     QString value;
     for (int n = 1 + Below(8); n > 0; --n) value += Pick(pieces);
     return value;
@@ -321,7 +350,8 @@ TEST(ExactRoundTrip, DumpOfEveryShippedTestBuildsItBackInBothForms) {
 TEST(PacketWriteProblem, NamesWhatAFormCannotHold) {
   DataPacket nul;
   nul.fieldNames = {"A", "B"};
-  nul.records = {Record({"x", "y"}), RecordOf({QStringLiteral("до") + QChar(0) + QStringLiteral("после"), std::nullopt})};
+  nul.records = {Record({"x", "y"}),
+                 RecordOf({QStringLiteral("до") + QChar(0) + QStringLiteral("после"), std::nullopt})};
   EXPECT_EQ(PacketWriteProblem(nul, PacketForm::Xml), QString());
   EXPECT_TRUE(PacketWriteProblem(nul, PacketForm::Binary).startsWith("запись 1, поле 0: символ NUL"))
       << PacketWriteProblem(nul, PacketForm::Binary).toStdString();
@@ -400,31 +430,36 @@ TEST_P(CheckedPacket, ReportsWhatTheProgramWouldRefuseOrMishandle) {
     EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
     return;
   }
-  EXPECT_TRUE(problems.join('\n').contains(QString::fromUtf8(GetParam().expected))) << problems.join('\n').toStdString();
+  EXPECT_TRUE(problems.join('\n').contains(QString::fromUtf8(GetParam().expected)))
+      << problems.join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Packets, CheckedPacket,
     testing::Values(
-        CheckCase{"SoundTest", MakeTest("Т"), nullptr},
-        CheckCase{"FourFields", Narrow(4, 3), "не попадёт в список"},
+        CheckCase{"SoundTest", MakeTest("Т"), nullptr}, CheckCase{"FourFields", Narrow(4, 3), "не попадёт в список"},
         CheckCase{"SixFields", Narrow(6, 3), "полей в таблице: 6"},
         CheckCase{"NoRecords", MakeTest("Т", 0), "нет ни одного вопроса"},
         CheckCase{"PassMarkText", MakeTest("Т", 3, "два"), "поле 3 первой записи (проходной балл) — «два»"},
         CheckCase{"TimeNull", MakeTest("Т", 3, "2", nullptr), "поле 5 первой записи (время на тест в минутах) — пусто"},
         CheckCase{"CountZero", MakeTest("Т", 3, "0", "10", "0"), "число вопросов (поле 6) — 0"},
-        CheckCase{"CountAboveRecords", MakeTest("Т", 3, "2", "10", "4"), "вопросов за прогон (4) больше, чем вопросов в файле (3)"},
+        CheckCase{"CountAboveRecords", MakeTest("Т", 3, "2", "10", "4"),
+                  "вопросов за прогон (4) больше, чем вопросов в файле (3)"},
         CheckCase{"PassMarkAboveCount", MakeTest("Т", 3, "4"), "проходной балл (4) больше числа вопросов (3)"},
-        CheckCase{"TypedWithoutMarker", WithRecord(MakeTest("Т"), 1, 1, "5 - Неправильный"), "вопрос 2 (запись 1): нет строки ответа"},
-        CheckCase{"TypedWithoutLines", WithRecord(MakeTest("Т"), 2, 1, nullptr), "вопрос 3 (запись 2): нет строки ответа"},
-        CheckCase{"UnknownKind", WithRecord(MakeTest("Т"), 0, 2, "ответ вводится вручную"), "вопрос 1 (запись 0): вид ответа «ответ"},
+        CheckCase{"TypedWithoutMarker", WithRecord(MakeTest("Т"), 1, 1, "5 - Неправильный"),
+                  "вопрос 2 (запись 1): нет строки ответа"},
+        CheckCase{"TypedWithoutLines", WithRecord(MakeTest("Т"), 2, 1, nullptr),
+                  "вопрос 3 (запись 2): нет строки ответа"},
+        CheckCase{"UnknownKind", WithRecord(MakeTest("Т"), 0, 2, "ответ вводится вручную"),
+                  "вопрос 1 (запись 0): вид ответа «ответ"},
         CheckCase{"SixOptions",
                   WithRecord(WithRecord(MakeTest("Т"), 0, 2, "Выводятся варианты ответов"), 0, 1,
                              "1 - Правильный\r\n2\r\n3\r\n4\r\n5\r\n6"),
                   "вариантов 6, показаны будут только первые пять"},
         CheckCase{"AnswerLinesByLfAlone", WithRecord(MakeTest("Т"), 1, 1, "0.5 - Правильный\n1/2 - Правильный"),
                   "вопрос 2 (запись 1): строки ответов разделены одним LF, без CR"},
-        CheckCase{"LfAfterCrIsNoRemark", WithRecord(MakeTest("Т"), 1, 1, "0.5 - Правильный\r\n1/2 - Правильный"), nullptr},
+        CheckCase{"LfAfterCrIsNoRemark", WithRecord(MakeTest("Т"), 1, 1, "0.5 - Правильный\r\n1/2 - Правильный"),
+                  nullptr},
         CheckCase{"NoShownCorrectOption",
                   WithRecord(WithRecord(MakeTest("Т"), 0, 2, "Выводятся варианты ответов"), 0, 1,
                              "1\r\n2\r\n3\r\n4\r\n5\r\n6 - Правильный"),

@@ -29,8 +29,7 @@ TEST_P(CountdownTest, FirstTickShowsFiftySevenSecondsAndTimeIsUpAfterSixtyTimesT
 
 INSTANTIATE_TEST_SUITE_P(Limits, CountdownTest,
                          testing::Values(LimitCase{1, "Время: 00 мин 57 сек"}, LimitCase{2, "Время: 01 мин 57 сек"},
-                                         LimitCase{11, "Время: 10 мин 57 сек"},
-                                         LimitCase{12, "Время: 11 мин 57 сек"},
+                                         LimitCase{11, "Время: 10 мин 57 сек"}, LimitCase{12, "Время: 11 мин 57 сек"},
                                          LimitCase{150, "Время: 149 мин 57 сек"}));
 
 TEST(CountdownTest, CrossesAMinuteFromZeroSecondsToFiftyNine) {

@@ -30,22 +30,17 @@ TEST_P(NormaliseAnswerTest, GivesTheComparedForm) {
   EXPECT_EQ(NormaliseAnswer(QString::fromUtf8(GetParam().input)), QString::fromUtf8(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NormaliseAnswerTest,
-    testing::Values(NormaliseCase{"", ""},
-                    NormaliseCase{"  Abc  ", "abc"},
-                    NormaliseCase{"\t\r\n\x01 a\tb \r\n", "a\tb"},  // inner tab stays
-                    NormaliseCase{"a  b c", "abc"},
-                    NormaliseCase{"x_y__z", "xyz"},
-                    NormaliseCase{"1;2.3,4", "1234"},
-                    NormaliseCase{"H*(z)", "h(z)"},
-                    NormaliseCase{"H *  (z)", "h(z)"},  // blanks go before the asterisk rule
-                    NormaliseCase{"**(", "*("},          // replacement output is not searched again
-                    NormaliseCase{"*_(", "("},           // "_" goes before the asterisk rule
-                    NormaliseCase{"*;(", "*("},          // ";" goes after it
-                    NormaliseCase{"a*b", "a*b"},
-                    NormaliseCase{"ЁЛКА Ёж", "ёлкаёж"},
-                    NormaliseCase{"Z-Плоскость", "z-плоскость"}));
+INSTANTIATE_TEST_SUITE_P(Cases, NormaliseAnswerTest,
+                         testing::Values(NormaliseCase{"", ""}, NormaliseCase{"  Abc  ", "abc"},
+                                         NormaliseCase{"\t\r\n\x01 a\tb \r\n", "a\tb"},  // inner tab stays
+                                         NormaliseCase{"a  b c", "abc"}, NormaliseCase{"x_y__z", "xyz"},
+                                         NormaliseCase{"1;2.3,4", "1234"}, NormaliseCase{"H*(z)", "h(z)"},
+                                         NormaliseCase{"H *  (z)", "h(z)"},  // blanks go before the asterisk rule
+                                         NormaliseCase{"**(", "*("},         // replacement output is not searched again
+                                         NormaliseCase{"*_(", "("},          // "_" goes before the asterisk rule
+                                         NormaliseCase{"*;(", "*("},         // ";" goes after it
+                                         NormaliseCase{"a*b", "a*b"}, NormaliseCase{"ЁЛКА Ёж", "ёлкаёж"},
+                                         NormaliseCase{"Z-Плоскость", "z-плоскость"}));
 
 TEST(PresentQuestionTest, TypedQuestionShowsItsFirstLineWithoutTheCorrectMarker) {
   const PresentedQuestion question =
@@ -177,13 +172,13 @@ TEST_P(OptionsMarkingTest, MarksTheTicks) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, OptionsMarkingTest,
     testing::Values(
-        OptionsCase{"exact", {"A - Правильный", "B - Неправильный", "C - Правильный"}, {true, false, true}, true, "A, C"},
+        OptionsCase{
+            "exact", {"A - Правильный", "B - Неправильный", "C - Правильный"}, {true, false, true}, true, "A, C"},
         OptionsCase{"one_too_many", {"A - Правильный", "B - Неправильный", "C"}, {true, true, false}, false, "A, B"},
         OptionsCase{"one_too_few", {"A - Правильный", "B", "C - Правильный"}, {true, false, false}, false, "A"},
         OptionsCase{"none_ticked_none_correct", {"A", "B - Неправильный"}, {}, true, ""},
         OptionsCase{"none_ticked_one_correct", {"A", "B - Правильный"}, {}, false, ""},
-        OptionsCase{"sixth_line_plays_no_part",
-                    {"1", "2", "3", "4", "5", "6 - Правильный"}, {}, true, ""},
+        OptionsCase{"sixth_line_plays_no_part", {"1", "2", "3", "4", "5", "6 - Правильный"}, {}, true, ""},
         OptionsCase{"hidden_box_ticks_play_no_part", {"A - Правильный"}, {true, true, false, false, true}, true, "A"}),
     [](const testing::TestParamInfo<OptionsCase>& info) { return std::string(info.param.name); });
 

@@ -20,13 +20,12 @@ std::uint64_t SplitMix64(std::uint64_t& state) {
 
 int ClockSeededBelow(int n) {
   if (n <= 1) return 0;
-  std::uint64_t state =
-      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  std::uint64_t state = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   const auto range = static_cast<std::uint64_t>(n);
   // Values at or above the last whole multiple of n are drawn again, so every
   // position is equally likely.
-  const std::uint64_t limit = std::numeric_limits<std::uint64_t>::max() -
-                              std::numeric_limits<std::uint64_t>::max() % range;
+  const std::uint64_t limit =
+      std::numeric_limits<std::uint64_t>::max() - std::numeric_limits<std::uint64_t>::max() % range;
   for (;;) {
     const std::uint64_t value = SplitMix64(state);
     if (value < limit) return static_cast<int>(value % range);

@@ -44,8 +44,7 @@ platform::Outcome<RunSource> OpenRunSource(const CatalogueEntry& entry);
 
 class TestSession {
  public:
-  explicit TestSession(TestCatalogue catalogue, TestOpener open = OpenRunSource,
-                       RandomBelow random = ClockSeededBelow);
+  explicit TestSession(TestCatalogue catalogue, TestOpener open = OpenRunSource, RandomBelow random = ClockSeededBelow);
 
   const TestCatalogue& catalogue() const { return catalogue_; }
   QStringList Titles() const;

@@ -19,14 +19,15 @@ const OptionTicks kNoTicks{};
 class TestSessionTest : public testing::Test {
  protected:
   TestSessionTest()
-      : session_(Catalogue({"a", "b", "c"}),
-                 [this](const CatalogueEntry& entry) -> platform::Outcome<RunSource> {
-                   ++opened_;
-                   if (entry.file == QStringLiteral("broken")) return platform::Failure(QStringLiteral("broken: bad"));
-                   return SourceOf(NumberedRecords(2), 2, timeLimit_, 2);
-                 },
-                 // Record 0 first, then record 1.
-                 [this](int n) { return draws_++ % n; }) {}
+      : session_(
+            Catalogue({"a", "b", "c"}),
+            [this](const CatalogueEntry& entry) -> platform::Outcome<RunSource> {
+              ++opened_;
+              if (entry.file == QStringLiteral("broken")) return platform::Failure(QStringLiteral("broken: bad"));
+              return SourceOf(NumberedRecords(2), 2, timeLimit_, 2);
+            },
+            // Record 0 first, then record 1.
+            [this](int n) { return draws_++ % n; }) {}
 
   static TestCatalogue Catalogue(std::initializer_list<const char*> files) {
     TestCatalogue catalogue;
@@ -39,7 +40,8 @@ class TestSessionTest : public testing::Test {
   // Takes the selected test, answering `right` of its two questions right.
   void Take(int selected, int right) {
     ASSERT_TRUE(session_.StartRun(selected).started);
-    for (int k = 0; k < 2; ++k) session_.Answer(k < right ? QString::number(session_.run()->presented().record) : QStringLiteral("-"), kNoTicks);
+    for (int k = 0; k < 2; ++k)
+      session_.Answer(k < right ? QString::number(session_.run()->presented().record) : QStringLiteral("-"), kNoTicks);
     ASSERT_TRUE(session_.run()->ended());
   }
 
@@ -60,13 +62,13 @@ TEST_F(TestSessionTest, StartsNothingWithoutAValidSelection) {
 }
 
 TEST_F(TestSessionTest, ATestThatCannotBeOpenedIsRefusedWithItsReasonAndLeavesTheList) {
-  TestSession session(Catalogue({"x", "broken", "y"}),
-                      [](const CatalogueEntry& entry) -> platform::Outcome<RunSource> {
-                        if (entry.file == QStringLiteral("broken"))
-                          return platform::Failure(QStringLiteral("broken: bad"));
-                        return SourceOf({}, 1);
-                      },
-                      ClockSeededBelow);
+  TestSession session(
+      Catalogue({"x", "broken", "y"}),
+      [](const CatalogueEntry& entry) -> platform::Outcome<RunSource> {
+        if (entry.file == QStringLiteral("broken")) return platform::Failure(QStringLiteral("broken: bad"));
+        return SourceOf({}, 1);
+      },
+      ClockSeededBelow);
   const TestSession::Start refused = session.StartRun(1);
   EXPECT_FALSE(refused.started);
   EXPECT_EQ(refused.error, QStringLiteral("broken: bad\nТест убран из списка."));
@@ -84,12 +86,13 @@ TEST_F(TestSessionTest, ATestThatCannotBeOpenedIsRefusedWithItsReasonAndLeavesTh
 // nor, once taken away one by one, leave an empty row for a next test.
 TEST_F(TestSessionTest, GoingOnIsOfferedOnlyWhileAnotherTestCanStart) {
   std::map<QString, bool> runnable{{"a", true}, {"b", false}, {"c", true}};
-  TestSession session(Catalogue({"a", "b", "c"}),
-                      [&](const CatalogueEntry& entry) -> platform::Outcome<RunSource> {
-                        if (!runnable[entry.file]) return platform::Failure(entry.file + QStringLiteral(": нельзя"));
-                        return SourceOf(NumberedRecords(1), 1);
-                      },
-                      [](int) { return 0; });
+  TestSession session(
+      Catalogue({"a", "b", "c"}),
+      [&](const CatalogueEntry& entry) -> platform::Outcome<RunSource> {
+        if (!runnable[entry.file]) return platform::Failure(entry.file + QStringLiteral(": нельзя"));
+        return SourceOf(NumberedRecords(1), 1);
+      },
+      [](int) { return 0; });
   ASSERT_TRUE(session.StartRun(0).started);
   session.Answer(QStringLiteral("0"), kNoTicks);
   EXPECT_TRUE(session.nextTestAvailable());  // c can start
@@ -102,12 +105,13 @@ TEST_F(TestSessionTest, GoingOnIsOfferedOnlyWhileAnotherTestCanStart) {
   ASSERT_EQ(session.FinalTable().size(), 1u);  // the row kept for a next test is gone
   EXPECT_EQ(session.FinalTable()[0].title, QStringLiteral("Тест a"));
 
-  TestSession last(Catalogue({"a", "b"}),
-                   [&](const CatalogueEntry& entry) -> platform::Outcome<RunSource> {
-                     if (entry.file == QStringLiteral("b")) return platform::Failure(QStringLiteral("b: нельзя"));
-                     return SourceOf(NumberedRecords(1), 1);
-                   },
-                   [](int) { return 0; });
+  TestSession last(
+      Catalogue({"a", "b"}),
+      [&](const CatalogueEntry& entry) -> platform::Outcome<RunSource> {
+        if (entry.file == QStringLiteral("b")) return platform::Failure(QStringLiteral("b: нельзя"));
+        return SourceOf(NumberedRecords(1), 1);
+      },
+      [](int) { return 0; });
   ASSERT_TRUE(last.StartRun(0).started);
   last.Answer(QStringLiteral("0"), kNoTicks);
   EXPECT_FALSE(last.nextTestAvailable());
@@ -165,11 +169,10 @@ TEST_F(TestSessionTest, TheFinalTableListsEveryTestTakenInOrderAndTheLastTestLea
 }
 
 TEST_F(TestSessionTest, ATimeOutEndsTheRunAsItsLastAnswerWould) {
-  TestSession session(Catalogue({"only"}),
-                      [](const CatalogueEntry&) -> platform::Outcome<RunSource> {
-                        return SourceOf(NumberedRecords(3), 3, 1, 0);
-                      },
-                      ClockSeededBelow);
+  TestSession session(
+      Catalogue({"only"}),
+      [](const CatalogueEntry&) -> platform::Outcome<RunSource> { return SourceOf(NumberedRecords(3), 3, 1, 0); },
+      ClockSeededBelow);
   ASSERT_TRUE(session.StartRun(0).started);
   int ticks = 1;
   while (!session.Tick()) ++ticks;

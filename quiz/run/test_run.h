@@ -17,7 +17,7 @@ namespace quiz {
 
 struct RunSource {
   TestSettings settings;
-  QString questionCountText;  // field 6 as stored, for the question label
+  QString questionCountText;              // field 6 as stored, for the question label
   std::function<TestRecord(int)> record;  // 0 <= k < RecordCount
 };
 

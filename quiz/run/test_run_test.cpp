@@ -118,8 +118,8 @@ TEST(TestRunTest, ATestWithoutTimeLimitRunsNoCountdown) {
 TEST(TestRunTest, AnOptionsQuestionAfterATypedOneIsMarkedByItsTicks) {
   std::vector<TestRecord> records{
       TypedRecord(QStringLiteral("T"), QStringLiteral("x")),
-      OptionsRecord(QStringLiteral("O"), {QStringLiteral("A - Правильный"), QStringLiteral("B - Неправильный"),
-                                          QStringLiteral("C")})};
+      OptionsRecord(QStringLiteral("O"),
+                    {QStringLiteral("A - Правильный"), QStringLiteral("B - Неправильный"), QStringLiteral("C")})};
   ScriptedRandom random({0, 1});
   TestRun run(0, SourceOf(records, 2), random.source());
   run.Answer(QStringLiteral("x"), kNoTicks);

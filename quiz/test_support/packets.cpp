@@ -17,9 +17,7 @@ PacketRecord Record(std::initializer_list<const char*> values) {
   return record;
 }
 
-QStringList TestFieldNames() {
-  return {"QUESTION", "ANSWERS", "KIND", "PASSMARK", "TITLE", "TIMELIMIT", "QUESTIONS"};
-}
+QStringList TestFieldNames() { return {"QUESTION", "ANSWERS", "KIND", "PASSMARK", "TITLE", "TIMELIMIT", "QUESTIONS"}; }
 
 DataPacket TestPacket(const QString& title, const std::vector<TestRecord>& questions, const TestHeader& header) {
   DataPacket packet;

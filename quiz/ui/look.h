@@ -30,8 +30,8 @@ void SetTextColour(QWidget* widget, const QColor& colour);
 void StyleAsPanel(QFrame* panel, const QString& name, const QRect& geometry, int bevel = 1);
 QFrame* MakePanel(QWidget* parent, const QString& name, const QRect& geometry, int bevel = 1);
 
-QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry,
-                  int pixelSize = 13, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry, int pixelSize = 13,
+                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
 
 // A push button; Enter presses it while it has the focus.
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry);

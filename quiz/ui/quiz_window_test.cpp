@@ -66,8 +66,7 @@ class WindowTest : public testing::Test {
 
   void WriteTest(const QString& fileName, const QString& title, const std::vector<TestRecord>& questions,
                  const Settings& settings = {}) {
-    const QString count =
-        settings.questionCount.isEmpty() ? QString::number(questions.size()) : settings.questionCount;
+    const QString count = settings.questionCount.isEmpty() ? QString::number(questions.size()) : settings.questionCount;
     const DataPacket packet = TestPacket(title, questions, {settings.passMark, settings.timeLimit, count});
     WriteBytes(fileName, WriteDataPacket(packet, PacketForm::Xml));
   }
@@ -298,8 +297,8 @@ TEST_F(WindowTest, AfterTheOnlyRunnableTestGoingOnIsUnavailableAndTheTableOfTest
 TEST_F(WindowTest, ATypedAndAnOptionsQuestionAreAskedMarkedAndShownInTheResult) {
   WriteTest("a.xml", "Фильтры",
             {TypedRecord("Чему равен b0?", "0,5"),
-             OptionsRecord("Какие полюсы устойчивы?", {"|z| = 0.5 - Правильный", "|z| = 1.5 - Неправильный",
-                                                 "|z| = 0.9 - Правильный"})},
+             OptionsRecord("Какие полюсы устойчивы?",
+                           {"|z| = 0.5 - Правильный", "|z| = 1.5 - Неправильный", "|z| = 0.9 - Правильный"})},
             Settings{QStringLiteral("2"), QStringLiteral("5"), QString()});
   WriteTest("b.xml", "Другой", {TypedRecord("Q", "1")});
   TForm1& window = Open();
@@ -527,7 +526,8 @@ TEST_P(WrongCodeTest, LeavesTheFinishButtonDisabled) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, WrongCodeTest,
-                         testing::Values("1847-53-90", "1847 53-905", "184753-905", "1847-53-9O5", " 1847-53-905", "1847_53_905"));
+                         testing::Values("1847-53-90", "1847 53-905", "184753-905", "1847-53-9O5", " 1847-53-905",
+                                         "1847_53_905"));
 
 TEST_F(FinalScreenTest, TheCodeEnablesTheFinishButtonAndEnterInTheCodeFieldEndsTheProgram) {
   EnterCodeField();

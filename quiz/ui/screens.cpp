@@ -35,15 +35,15 @@ TitleScreen::TitleScreen(QWidget* parent) : QFrame(parent) {
   look::MakeLabel(this, QStringLiteral("Label1"), kDepartment, {0, 10, kClientWidth, 20}, 14, Qt::AlignCenter);
 
   QFrame* frame = look::MakePanel(this, QStringLiteral("Panel4"), {30, 40, 557, 92}, 2);
-  look::MakeLabel(frame, QStringLiteral("Label2"), QStringLiteral("ЦИФРОВАЯ ФИЛЬТРАЦИЯ СИГНАЛОВ"), {0, 12, 557, 34},
-                  26, Qt::AlignCenter);
+  look::MakeLabel(frame, QStringLiteral("Label2"), QStringLiteral("ЦИФРОВАЯ ФИЛЬТРАЦИЯ СИГНАЛОВ"), {0, 12, 557, 34}, 26,
+                  Qt::AlignCenter);
   look::MakeLabel(frame, QStringLiteral("Label3"), QStringLiteral("Тесты по дисциплинам ОЛМ, ЦОС, РТЦС"),
                   {0, 52, 557, 26}, 17, Qt::AlignCenter);
 
-  QLabel* lab = look::MakeLabel(
-      this, QStringLiteral("Label4"),
-      QStringLiteral("Лабораторная работа №14 \"Анализ и эмпирический синтез цифровых фильтров\""),
-      {40, 146, 537, 46}, 16, Qt::AlignCenter);
+  QLabel* lab =
+      look::MakeLabel(this, QStringLiteral("Label4"),
+                      QStringLiteral("Лабораторная работа №14 \"Анализ и эмпирический синтез цифровых фильтров\""),
+                      {40, 146, 537, 46}, 16, Qt::AlignCenter);
   lab->setWordWrap(true);
 
   look::MakeLabel(this, QStringLiteral("Label5"), QStringLiteral("Авторы тестов: "), {70, 208, 170, 20});
@@ -54,8 +54,8 @@ TitleScreen::TitleScreen(QWidget* parent) : QFrame(parent) {
 
   Button8 = look::MakeButton(this, QStringLiteral("Button8"), QStringLiteral("Продолжить"), {130, 318, 160, 34});
   Button8->setDefault(true);
-  BitBtn1 = look::MakeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Прервать тестирование"),
-                             {310, 318, 190, 34});
+  BitBtn1 =
+      look::MakeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Прервать тестирование"), {310, 318, 190, 34});
   look::SetTextColour(BitBtn1, platform::palette::kRed);
 }
 
@@ -87,9 +87,10 @@ std::optional<int> ListScreen::Selected() const {
 
 QuestionScreen::QuestionScreen(QWidget* parent) : QFrame(parent) {
   look::StyleAsPanel(this, QStringLiteral("Panel1"), kScreenRect);
-  Label7 = look::MakeLabel(this, QStringLiteral("Label7"), QStringLiteral("Номер вопроса: 00 из 00"), {8, 6, 300, 22}, 14);
-  Label8 = look::MakeLabel(this, QStringLiteral("Label8"), QStringLiteral("Время: 00 мин 00 сек"), {309, 6, 300, 22}, 14,
-                           Qt::AlignRight | Qt::AlignVCenter);
+  Label7 =
+      look::MakeLabel(this, QStringLiteral("Label7"), QStringLiteral("Номер вопроса: 00 из 00"), {8, 6, 300, 22}, 14);
+  Label8 = look::MakeLabel(this, QStringLiteral("Label8"), QStringLiteral("Время: 00 мин 00 сек"), {309, 6, 300, 22},
+                           14, Qt::AlignRight | Qt::AlignVCenter);
 
   Memo1 = new QPlainTextEdit(this);
   Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -187,10 +188,10 @@ ResultScreen::ResultScreen(QWidget* parent) : QFrame(parent) {
   Label10 = look::MakeLabel(this, QStringLiteral("Label10"), QString(), {8, 262, 601, 48}, 16,
                             Qt::AlignHCenter | Qt::AlignVCenter);
   Label10->setWordWrap(true);
-  Button6 = look::MakeButton(this, QStringLiteral("Button6"), QStringLiteral("Выбрать следующий тест"),
-                             {105, 322, 200, 34});
-  Button9 = look::MakeButton(this, QStringLiteral("Button9"), QStringLiteral("Выход из программы"),
-                             {312, 322, 200, 34});
+  Button6 =
+      look::MakeButton(this, QStringLiteral("Button6"), QStringLiteral("Выбрать следующий тест"), {105, 322, 200, 34});
+  Button9 =
+      look::MakeButton(this, QStringLiteral("Button9"), QStringLiteral("Выход из программы"), {312, 322, 200, 34});
 }
 
 void ResultScreen::ShowTable(const std::vector<QuestionRow>& rows) {
@@ -219,16 +220,16 @@ void ResultScreen::ShowResult(const ResultText& result) {
 FinalScreen::FinalScreen(QWidget* parent) : QFrame(parent) {
   look::StyleAsPanel(this, QStringLiteral("Panel6"), kScreenRect);
   look::MakeLabel(this, QStringLiteral("Label16"),
-                  QStringLiteral("   Лабораторная работа №14. Результаты тестирования   "), {0, 6, kClientWidth, 22}, 16,
-                  Qt::AlignCenter);
+                  QStringLiteral("   Лабораторная работа №14. Результаты тестирования   "), {0, 6, kClientWidth, 22},
+                  16, Qt::AlignCenter);
   StringGrid2 = look::MakeGrid(this, QStringLiteral("StringGrid2"),
                                {QStringLiteral("Название темы"), QStringLiteral("Результат")}, {8, 32, 601, 196});
   StringGrid2->setColumnWidth(0, 440);
 
   QFrame* call = look::MakePanel(this, QStringLiteral("Panel7"), {48, 238, 521, 44}, 2);
-  QLabel* callText = look::MakeLabel(call, QStringLiteral("Label17"),
-                                     QStringLiteral("    ПРИГЛАСИТЕ К ДИСПЛЕЮ ПРЕПОДАВАТЕЛЯ !   "), {0, 0, 521, 44}, 18,
-                                     Qt::AlignCenter);
+  QLabel* callText =
+      look::MakeLabel(call, QStringLiteral("Label17"), QStringLiteral("    ПРИГЛАСИТЕ К ДИСПЛЕЮ ПРЕПОДАВАТЕЛЯ !   "),
+                      {0, 0, 521, 44}, 18, Qt::AlignCenter);
   look::SetTextColour(callText, platform::palette::kRed);
 
   MaskEdit1 = new QLineEdit(this);
@@ -238,8 +239,8 @@ FinalScreen::FinalScreen(QWidget* parent) : QFrame(parent) {
   // Masked input shows "*" for every character.
   MaskEdit1->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
 
-  Button10 = look::MakeButton(this, QStringLiteral("Button10"), QStringLiteral("  Завершение работы  "),
-                              {310, 299, 190, 34});
+  Button10 =
+      look::MakeButton(this, QStringLiteral("Button10"), QStringLiteral("  Завершение работы  "), {310, 299, 190, 34});
   Button10->setDefault(true);
   Button10->setEnabled(false);
   look::SetTextColour(Button10, platform::palette::kRed);
