@@ -31,16 +31,26 @@ class TForm1 : public QWidget {
   Screen TopScreen() const;
   const TestSession& session() const { return *session_; }
 
+  // "Продолжить" on the title screen: on to the list of tests.
   void Button8Click();
+  // "Прервать тестирование" on the title screen: ends the program.
   void BitBtn1Click();
+  // "Начать тест": starts the selected test, or names why it cannot run.
   void Button1Click();
+  // "Ответить": marks the answer and shows the next question or the result.
   void Button3Click();
+  // One second of the countdown; the result when the time is up.
   void Timer1Timer();
+  // "Выбрать следующий тест": back to the list for another test.
   void Button6Click();
+  // "Выход из программы": the table of all tests taken.
   void Button9Click();
+  // "Завершение работы": ends the program once the teacher's code is typed.
   void Button10Click();
+  // The code field hides what is typed while it has the focus.
   void MaskEdit1Enter();
   void MaskEdit1Exit();
+  // The teacher's code enables "Завершение работы".
   void MaskEdit1Change(const QString& text);
 
  protected:
