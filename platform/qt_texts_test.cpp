@@ -1,6 +1,7 @@
 #include "platform/qt_texts.h"
 
 #include "platform/dialogs.h"
+#include "platform/test_menus.h"
 #include "platform/text/test_printers.h"
 
 #include <gtest/gtest.h>
@@ -28,14 +29,6 @@
 namespace platform {
 namespace {
 
-// The texts of a menu's actions without their shortcuts and accelerator marks.
-QStringList Texts(const QMenu& menu) {
-  QStringList texts;
-  for (const QAction* action : menu.actions())
-    if (!action->isSeparator()) texts << action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
-  return texts;
-}
-
 bool IsRussian(const QString& text) {
   return text.contains(QRegularExpression(QStringLiteral("\\p{Cyrillic}"))) &&
          !text.contains(QRegularExpression(QStringLiteral("[A-Za-z]")));
@@ -47,37 +40,20 @@ void ExpectRussian(const QStringList& texts, const QString& first) {
   for (const QString& text : texts) EXPECT_TRUE(IsRussian(text)) << text.toStdString();
 }
 
-// The texts of the menu a widget pops up for a right click on `target` (the
-// widget itself or its viewport). Some widgets run their menu modally, so it
-// is read and closed from inside that loop.
+// The texts of the menu a right click on `target` (the widget itself or its
+// viewport) pops up, with the widget shown.
 QStringList TextsOfContextMenu(QWidget& widget, QWidget* target = nullptr) {
-  if (target == nullptr) target = &widget;
   widget.show();
-  QStringList texts;
-  QTimer watch;
-  watch.setInterval(10);
-  QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
-    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-      texts = Texts(*menu);
-      menu->close();
-      watch.stop();
-    }
-  });
-  watch.start();
-  const QPoint at(4, 4);
-  QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
-  QApplication::sendEvent(target, &event);
-  static_cast<void>(QTest::qWaitFor([&] { return !texts.isEmpty(); }));
-  return texts;
+  return ContextMenuTexts(target ? target : &widget);
 }
 
 TEST(RussianQtTexts, TheLineEditMenu) {
   QLineEdit edit(QStringLiteral("12"));
   edit.selectAll();
   std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
-  ExpectRussian(Texts(*menu), QStringLiteral("Отменить действие"));
-  EXPECT_TRUE(Texts(*menu).contains(QStringLiteral("Вставить"))) << Texts(*menu).join(u'|').toStdString();
-  EXPECT_TRUE(Texts(*menu).contains(QStringLiteral("Выделить всё"))) << Texts(*menu).join(u'|').toStdString();
+  ExpectRussian(MenuTexts(*menu), QStringLiteral("Отменить действие"));
+  EXPECT_TRUE(MenuTexts(*menu).contains(QStringLiteral("Вставить"))) << MenuTexts(*menu).join(u'|').toStdString();
+  EXPECT_TRUE(MenuTexts(*menu).contains(QStringLiteral("Выделить всё"))) << MenuTexts(*menu).join(u'|').toStdString();
   ExpectRussian(TextsOfContextMenu(edit), QStringLiteral("Отменить действие"));
 }
 
@@ -85,7 +61,7 @@ TEST(RussianQtTexts, ThePlainTextEditMenu) {
   QPlainTextEdit edit(QStringLiteral("12"));
   edit.selectAll();
   std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
-  ExpectRussian(Texts(*menu), QStringLiteral("Отменить действие"));
+  ExpectRussian(MenuTexts(*menu), QStringLiteral("Отменить действие"));
   ExpectRussian(TextsOfContextMenu(edit, edit.viewport()), QStringLiteral("Отменить действие"));
 }
 

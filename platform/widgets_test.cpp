@@ -1,10 +1,10 @@
 #include "platform/dialogs.h"
 #include "platform/labeled_edit.h"
 #include "platform/masked_edit.h"
-#include "platform/numbers.h"
 #include "platform/page_control.h"
 #include "platform/paint_box.h"
 #include "platform/test_hooks.h"
+#include "platform/text/numbers.h"
 #include "platform/warning_beep.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +26,17 @@ namespace {
 
 // --- The masked number edit ----------------------------------------------
 
+// The sign keys as the lab window wires them.
+void WireSignKeys(MaskedEdit& edit) {
+  QObject::connect(&edit, &MaskedEdit::keyTyped, &edit, [&edit](QChar key) {
+    if (key == QLatin1Char('-')) {
+      edit.SetNegative(true);
+    } else if (key == QLatin1Char('+') || key == QLatin1Char('=')) {
+      edit.SetNegative(false);
+    }
+  });
+}
+
 struct SignCase {
   const char* start;
   const char* keys;  // typed one by one
@@ -37,13 +48,7 @@ class MaskedEditSignKeys : public ::testing::TestWithParam<SignCase> {};
 TEST_P(MaskedEditSignKeys, AddOrRemoveTheMinusAndKeepTheDigits) {
   const SignCase& c = GetParam();
   MaskedEdit edit;
-  QObject::connect(&edit, &MaskedEdit::keyTyped, &edit, [&edit](QChar key) {
-    if (key == QLatin1Char('-')) {
-      edit.SetNegative(true);
-    } else if (key == QLatin1Char('+') || key == QLatin1Char('=')) {
-      edit.SetNegative(false);
-    }
-  });
+  WireSignKeys(edit);
   edit.SetEditText(QString::fromLatin1(c.start));
   for (const char* k = c.keys; *k; ++k) QTest::keyClick(&edit, *k);
   EXPECT_EQ(edit.EditText(), QString::fromLatin1(c.shown));
@@ -103,14 +108,7 @@ class MaskedEditTyping : public ::testing::TestWithParam<TypingCase> {};
 TEST_P(MaskedEditTyping, GivesTheNumberTyped) {
   const TypingCase& c = GetParam();
   MaskedEdit edit;
-  // The sign keys as the lab window wires them.
-  QObject::connect(&edit, &MaskedEdit::keyTyped, &edit, [&edit](QChar key) {
-    if (key == QLatin1Char('-')) {
-      edit.SetNegative(true);
-    } else if (key == QLatin1Char('+') || key == QLatin1Char('=')) {
-      edit.SetNegative(false);
-    }
-  });
+  WireSignKeys(edit);
   edit.SetEditText(QString::fromLatin1(c.start));
   edit.setFocus();
   if (c.caret < 0) {

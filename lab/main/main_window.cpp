@@ -7,11 +7,11 @@
 #include "platform/desktop_shell.h"
 #include "platform/dialogs.h"
 #include "platform/labeled_edit.h"
-#include "platform/numbers.h"
 #include "platform/page_control.h"
 #include "platform/palette.h"
 #include "platform/program_captions.h"
 #include "platform/status_bar.h"
+#include "platform/text/numbers.h"
 #include "platform/top_level_windows.h"
 
 #include <QApplication>

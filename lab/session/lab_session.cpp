@@ -1,7 +1,7 @@
 #include "lab/session/lab_session.h"
 
 #include "lab/model/rounding.h"
-#include "platform/numbers.h"
+#include "platform/text/numbers.h"
 
 #include <optional>
 

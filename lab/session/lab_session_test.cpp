@@ -2,7 +2,7 @@
 // counting and conversion, chart views and the report, without a display.
 #include "lab/session/lab_session.h"
 
-#include "platform/numbers.h"
+#include "platform/text/numbers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "quiz/ui/quiz_window.h"
 
 #include "platform/test_hooks.h"
+#include "platform/test_menus.h"
 #include "platform/text/test_printers.h"
 #include "quiz/base/packet_writer.h"
 #include "quiz/base/test_base.h"
@@ -439,29 +440,6 @@ TEST_F(WindowTest, ControlsUnderTheScreenOnTopDoNothing) {
   EXPECT_EQ(Find<QTableWidget>("StringGrid2")->rowCount(), 1);
 }
 
-// The texts of the menu a right click on `target` opens, read and closed
-// from inside the menu's own loop where it runs one.
-QStringList TextsOfContextMenu(QWidget* target) {
-  QStringList texts;
-  QTimer watch;
-  watch.setInterval(10);
-  QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
-    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-      for (QAction* action : menu->actions()) {
-        if (!action->isSeparator()) texts << action->text().section(QLatin1Char('\t'), 0, 0);
-      }
-      menu->close();
-      watch.stop();
-    }
-  });
-  watch.start();
-  const QPoint at(4, 4);
-  QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
-  QApplication::sendEvent(target, &event);
-  static_cast<void>(QTest::qWaitFor([&] { return !texts.isEmpty(); }));
-  return texts;
-}
-
 // Qt's own menus would show English to the student.
 TEST_F(WindowTest, TheEditAndScrollBarMenusAreRussian) {
   WriteTest("a.xml", "Тест", {TypedRecord("Q", "1")});
@@ -473,7 +451,7 @@ TEST_F(WindowTest, TheEditAndScrollBarMenusAreRussian) {
                                                       {"MaskEdit1", Find("MaskEdit1")},
                                                       {"Memo1's scroll bar", memo->verticalScrollBar()}};
   for (const auto& [name, target] : targets) {
-    const QStringList texts = TextsOfContextMenu(target);
+    const QStringList texts = platform::ContextMenuTexts(target);
     EXPECT_GE(texts.size(), 2) << name;
     for (const QString& text : texts) {
       EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << name << ": " << text.toStdString();
