@@ -126,7 +126,10 @@ class TestDocument {
   int AddQuestion(const Question& question);
   // A copy of `i` right after it; returns the copy's index.
   int DuplicateQuestion(int i);
-  void RemoveQuestion(int i);
+  // Removes question `i`; the only question is kept (the settings live in
+  // it), and false is returned.
+  bool RemoveQuestion(int i);
+  bool CanRemoveQuestion() const { return questionCount() > 1; }
   // Question `from` ends up at index `to`. The settings stay in the first
   // record whatever moves.
   void MoveQuestion(int from, int to);
@@ -175,12 +178,15 @@ class TestDocument {
   struct Step {
     quiz::DataPacket packet;  // the records after the step
     QString text;
-    int question = -1;
-    QString mergeKey;
+    // The question to select when the step is undone / redone.
+    int questionBefore = -1;
+    int questionAfter = -1;
+    QString mergeKey;  // steps of the same key merge while typing goes on
   };
 
   TestDocument() = default;
-  void Apply(quiz::DataPacket next, const QString& text, int question, const QString& mergeKey = {});
+  void Apply(quiz::DataPacket next, const QString& text, int questionBefore, int questionAfter,
+             const QString& mergeKey = {});
 
   quiz::DataPacket packet_;
   quiz::DataPacket saved_;
