@@ -566,7 +566,11 @@ void TestEditorWindow::DuplicateQuestion() {
 
 void TestEditorWindow::DeleteQuestion() {
   if (current_ < 0) return;
-  document_.RemoveQuestion(current_);
+  // The first record keeps the settings, so a test keeps one question.
+  if (!document_.RemoveQuestion(current_)) {
+    statusBar()->showMessage(QStringLiteral("Единственный вопрос теста не удаляется: в нём хранятся настройки."), 5000);
+    return;
+  }
   SelectQuestion(std::min(current_, document_.questionCount() - 1));
 }
 
@@ -890,11 +894,11 @@ void TestEditorWindow::RefreshCommands() {
   redoAction_->setEnabled(document_.CanRedo());
   const bool any = current_ >= 0;
   duplicateAction_->setEnabled(any);
-  deleteAction_->setEnabled(any);
+  deleteAction_->setEnabled(any && document_.CanRemoveQuestion());
   upAction_->setEnabled(current_ > 0);
   downAction_->setEnabled(any && current_ + 1 < document_.questionCount());
-  for (const char* name : {"DuplicateQuestionButton", "DeleteQuestionButton"})
-    findChild<QPushButton*>(QString::fromLatin1(name))->setEnabled(any);
+  findChild<QPushButton*>(QStringLiteral("DuplicateQuestionButton"))->setEnabled(any);
+  findChild<QPushButton*>(QStringLiteral("DeleteQuestionButton"))->setEnabled(deleteAction_->isEnabled());
   findChild<QPushButton*>(QStringLiteral("MoveUpButton"))->setEnabled(upAction_->isEnabled());
   findChild<QPushButton*>(QStringLiteral("MoveDownButton"))->setEnabled(downAction_->isEnabled());
   if (!document_.Runnable()) {
