@@ -62,6 +62,7 @@ QString StoredText(const QString& shown) {
 
 QString FirstLine(const QString& text) {
   const QString shown = ShownText(text).trimmed();
+  if (shown.isEmpty()) return QStringLiteral("(текста нет)");
   const qsizetype end = shown.indexOf(QLatin1Char('\n'));
   return end < 0 ? shown : shown.left(end) + QStringLiteral(" …");
 }

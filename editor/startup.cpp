@@ -22,6 +22,8 @@ QWidget* StartKvartoTestEditor(const QStringList& files) {
   // be read is named in a message and the test before it stays.
   for (const QString& file : files) window->OpenFile(file);
   window->show();
+  // The teacher starts from the list of questions.
+  if (auto* list = window->findChild<QWidget*>(QStringLiteral("QuestionList"))) list->setFocus();
   return window;
 }
 
