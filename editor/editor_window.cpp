@@ -196,7 +196,7 @@ void TestEditorWindow::BuildMenus() {
   for (QAction* action : {undoAction_, redoAction_}) action->setShortcutContext(Qt::ApplicationShortcut);
   edit->addSeparator();
   addAction_ = edit->addAction(QStringLiteral("&Добавить вопрос"), this, &TestEditorWindow::AddQuestion);
-  addAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+  addAction_->setShortcut(QKeySequence(Qt::Key_Insert));
   duplicateAction_ = edit->addAction(QStringLiteral("Д&ублировать вопрос"), this, &TestEditorWindow::DuplicateQuestion);
   duplicateAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
   deleteAction_ = edit->addAction(QStringLiteral("&Удалить вопрос"), this, &TestEditorWindow::DeleteQuestion);
@@ -289,10 +289,12 @@ QWidget* TestEditorWindow::BuildQuestionList() {
   questionList_->setColumnWidth(kRemarksColumn, 90);
   stack->addWidget(questionList_, 1);
   connect(questionList_, &QTableWidget::itemSelectionChanged, this, &TestEditorWindow::ListSelectionChanged);
-  // Del deletes a question only while the list has the focus; in a text field
-  // it deletes a character.
-  deleteAction_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  questionList_->addAction(deleteAction_);
+  // Ins and Del add and delete questions only while the list has the focus;
+  // in a text field they are keys of the text.
+  for (QAction* action : {addAction_, deleteAction_}) {
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    questionList_->addAction(action);
+  }
 
   auto* buttons = new QHBoxLayout;
   const struct {

@@ -368,7 +368,8 @@ TEST_F(EditorWindowTest, QuestionCommandsAndDelOnlyInTheList) {
   EXPECT_EQ(window.document().QuestionAt(2), window.document().QuestionAt(1));
   QTest::mouseClick(Find<QPushButton>("MoveUpButton"), Qt::LeftButton);
   EXPECT_EQ(window.currentQuestion(), 1);
-  QTest::mouseClick(Find<QPushButton>("AddQuestionButton"), Qt::LeftButton);
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Insert);
   EXPECT_EQ(window.document().questionCount(), questions + 2);
   EXPECT_EQ(window.currentQuestion(), 2);
   EXPECT_TRUE(window.document().QuestionAt(2).text.isEmpty());
@@ -418,6 +419,39 @@ TEST_F(EditorWindowTest, UnreadableFileAndFailedWriteLoseNothing) {
   EXPECT_TRUE(window.isWindowModified());
   EXPECT_EQ(window.document().path(), shipped_.first());
   EXPECT_EQ(window.document().packet().records, shown.records);
+}
+
+// A text the file's form cannot hold is not written over the file: the
+// teacher is told why and offered another form, which keeps it.
+TEST_F(EditorWindowTest, AFormThatCannotHoldTheTestOffersAnother) {
+  const QString binary = shipped_.filter(QStringLiteral(".cds")).value(0);
+  ASSERT_FALSE(binary.isEmpty());
+  const QByteArray before = [&] {
+    QFile file(binary);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }();
+  TestEditorWindow& window = Start({binary});
+  // A binary packet ends a string at NUL.
+  Find<QPlainTextEdit>("QuestionTextEdit")->setPlainText(QStringLiteral("до") + QChar(0) + QStringLiteral("после"));
+  ASSERT_TRUE(window.document().QuestionAt(0).text.contains(QChar(0)));
+  QStringList offered;
+  int xml = -1;
+  ScopedSaveTargetHook target([&](QWidget*, const QString&, const QStringList& formats, int) {
+    offered = formats;
+    for (int i = 0; i < int(SaveFormats().size()); ++i)
+      if (SaveFormats()[size_t(i)].form == quiz::PacketForm::Xml) xml = i;
+    return SaveTarget{home_.filePath(QStringLiteral("копия.xml")), xml};
+  });
+  SaveAction()->trigger();
+  ASSERT_EQ(errors_.size(), 1);
+  EXPECT_TRUE(errors_.first().contains(QStringLiteral("NUL"))) << errors_.first().toStdString();
+  EXPECT_FALSE(offered.isEmpty());
+  QFile file(binary);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before);
+  EXPECT_EQ(window.document().path(), QFileInfo(home_.filePath(QStringLiteral("копия.xml"))).absoluteFilePath());
+  EXPECT_EQ(Read(window.document().path()).records, window.document().packet().records);
+  EXPECT_FALSE(window.isWindowModified());
 }
 
 TEST_F(EditorWindowTest, ANewTestIsSavedWhereTheTeacherChooses) {
