@@ -4,6 +4,7 @@
 #include "platform/startup_probe.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -11,7 +12,10 @@ int main(int argc, char** argv) {
   platform::PreferTheXDisplay();
   QApplication app(argc, argv);
   platform::InstallRussianQtTexts();
-  QWidget* window = editor::StartKvartoTestEditor(QApplication::arguments().mid(1));
+  QPointer<QWidget> window = editor::StartKvartoTestEditor(QApplication::arguments().mid(1));
   platform::WatchFirstPaint(window);
-  return app.exec();
+  const int status = app.exec();
+  // The window deletes itself when closed; a loop left otherwise leaves it.
+  delete window.data();
+  return status;
 }
