@@ -256,10 +256,10 @@ const std::vector<SaveFormat>& SaveFormats() {
 // ---- opening ----
 
 platform::Outcome<TestDocument> TestDocument::Open(const QString& path) {
-  const QString name = QFileInfo(path).fileName();
-  platform::Outcome<QByteArray> bytes = quiz::detail::ReadPacketBytes(path, name);
+  // Named as ReadDataPacketFile names it: the whole path.
+  platform::Outcome<QByteArray> bytes = quiz::detail::ReadPacketBytes(path, path);
   if (!bytes) return platform::Failure(bytes.error());
-  platform::Outcome<DataPacket> packet = quiz::ReadDataPacket(*bytes, name);
+  platform::Outcome<DataPacket> packet = quiz::ReadDataPacket(*bytes, path);
   if (!packet) return platform::Failure(packet.error());
   TestDocument document;
   std::tie(document.form_, document.encoding_) = FormOf(*bytes);
@@ -439,7 +439,16 @@ void TestDocument::Apply(DataPacket next, const QString& text, int questionBefor
   if (SamePacket(next, packet_)) return;
   history_.resize(current_ + 1);
   if (typingOpen_ && !mergeKey.isEmpty() && current_ > 0 && history_[current_].mergeKey == mergeKey) {
-    history_[current_].packet = next;
+    // Typing that brings the field back as it was is no step at all.
+    if (SamePacket(next, history_[current_ - 1].packet)) {
+      history_.pop_back();
+      --current_;
+      packet_ = std::move(next);
+      typingOpen_ = false;
+      return;
+    } else {
+      history_[current_].packet = next;
+    }
   } else {
     history_.push_back({next, text, questionBefore, questionAfter, mergeKey});
     if (history_.size() > kMaxSteps) history_.erase(history_.begin());
