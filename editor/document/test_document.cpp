@@ -26,8 +26,13 @@ namespace {
 // record.
 constexpr int kTestFields = 7;
 constexpr int kSettingFields[] = {3, 4, 5, 6};
-// Enough undo for a long session; a test of a few kilobytes a step.
+// Enough undo for a long session. A step keeps the whole table, sharing the
+// texts with its neighbours, so its cost is by cells: a test of a hundred
+// questions keeps every step; a huge table only its last few.
 constexpr size_t kMaxSteps = 1000;
+constexpr qint64 kMaxHistoryCells = qint64(8) << 20;
+
+qint64 CellsOf(const DataPacket& packet) { return qint64(packet.records.size()) * packet.fieldNames.size(); }
 
 const QStringList& TestFieldNames() {
   static const QStringList names = {QStringLiteral("QUESTION"), QStringLiteral("ANSWERS"), QStringLiteral("KIND"),
@@ -451,7 +456,12 @@ void TestDocument::Apply(DataPacket next, const QString& text, int questionBefor
     }
   } else {
     history_.push_back({next, text, questionBefore, questionAfter, mergeKey});
-    if (history_.size() > kMaxSteps) history_.erase(history_.begin());
+    qint64 cells = 0;
+    for (const Step& step : history_) cells += CellsOf(step.packet);
+    while (history_.size() > 2 && (history_.size() > kMaxSteps + 1 || cells > kMaxHistoryCells)) {
+      cells -= CellsOf(history_.front().packet);
+      history_.erase(history_.begin());
+    }
     current_ = history_.size() - 1;
   }
   typingOpen_ = !mergeKey.isEmpty();

@@ -469,6 +469,19 @@ TEST_F(DocumentTest, ModifiedMeansDifferentFromTheFileAsSaved) {
   EXPECT_FALSE(document.CanRedo());
 }
 
+TEST_F(DocumentTest, TheOldestStepsGoFirstWhenUndoIsFull) {
+  TestDocument document = OpenFile(Put("t.xml", ThreeQuestions()));
+  for (int k = 0; k < 1100; ++k) {
+    document.SetSettingValue(Setting::Minutes, k + 100);
+    document.EndTyping();
+  }
+  int steps = 0;
+  while (document.CanUndo()) steps += document.Undo() == -1;
+  EXPECT_EQ(steps, 1000);
+  EXPECT_EQ(document.SettingValue(Setting::Minutes), 199);
+  EXPECT_TRUE(document.modified());
+}
+
 TEST_F(DocumentTest, SettingTheSameValueAgainIsNoStep) {
   TestDocument document = OpenFile(Put("t.xml", ThreeQuestions()));
   document.SetSetting(Setting::Title, QStringLiteral("Тест"));
