@@ -105,7 +105,13 @@ QString ComposeAnswers(const QString& stored, const Question& wanted) {
   return lines.join(QLatin1String("\r\n"));
 }
 
+// Test files break lines with CR LF, as kvarto-testbase writes them; the
+// editor's text fields with LF.
+QString ShownText(QString stored) { return stored.replace(QLatin1String("\r\n"), QLatin1String("\n")); }
+QString StoredText(const QString& shown) { return ShownText(shown).replace(QLatin1Char('\n'), QLatin1String("\r\n")); }
+
 Question CleanQuestion(Question question) {
+  question.text = ShownText(question.text);
   for (AnswerLine& line : question.lines) line.text = StorableLineText(line.text);
   return question;
 }
@@ -191,10 +197,15 @@ QString FolderOf(const QString& path) { return QDir::toNativeSeparators(QFileInf
 
 // Why writing `path` failed, in the words a teacher reads.
 QString WriteFault(const QString& path, QFileDevice::FileError error) {
-  const QString name = QFileInfo(path).fileName();
-  const QFileInfo folder(QFileInfo(path).absolutePath());
+  const QFileInfo file(path);
+  const QString name = file.fileName();
+  const QFileInfo folder(file.absolutePath());
   if (!folder.exists())
     return QStringLiteral("Тест не сохранён: папки «%1» нет.").arg(QDir::toNativeSeparators(folder.filePath()));
+  if (file.isDir())
+    return QStringLiteral("Тест не сохранён: «%1» — это папка, а не файл.").arg(QDir::toNativeSeparators(path));
+  if (file.exists() && !file.isWritable())
+    return QStringLiteral("Тест не сохранён: файл «%1» только для чтения; прежний файл не тронут.").arg(name);
   if (error == QFileDevice::OpenError || !folder.isWritable())
     return QStringLiteral(
                "Тест не сохранён: в папке «%1» нельзя создать файл (нет прав на запись или папка только для чтения).")
@@ -360,7 +371,7 @@ Question TestDocument::QuestionAt(int i) const {
   Question question;
   if (i < 0 || i >= questionCount()) return question;
   const PacketRecord& record = packet_.records[size_t(i)];
-  question.text = TextOf(record, 0);
+  question.text = ShownText(TextOf(record, 0));
   question.kind = TextOf(record, 2);
   for (const QString& line : quiz::SplitAnswerLines(TextOf(record, 1))) question.lines.push_back(ParseLine(line));
   return question;
@@ -374,7 +385,7 @@ void TestDocument::SetQuestion(int i, const Question& wanted) {
   DataPacket next = packet_;
   EnsureTestFields(next);
   PacketRecord& record = next.records[size_t(i)];
-  if (question.text != before.text) record.Set(0, question.text);
+  if (question.text != before.text) record.Set(0, StoredText(question.text));
   if (question.kind != before.kind) record.Set(2, question.kind);
   if (question.lines != before.lines) record.Set(1, ComposeAnswers(TextOf(record, 1), question));
   const QuestionChange change = DescribeChange(i, before, question);
@@ -387,7 +398,7 @@ int TestDocument::InsertQuestion(int at, const Question& wanted) {
   DataPacket next = packet_;
   EnsureTestFields(next);
   PacketRecord record = EmptyRecord(next);
-  record.Set(0, question.text);
+  record.Set(0, StoredText(question.text));
   record.Set(1, ComposeAnswers({}, question));
   record.Set(2, question.kind);
   next.records.insert(next.records.begin() + at, std::move(record));

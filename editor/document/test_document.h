@@ -51,7 +51,7 @@ struct AnswerLine {
 
 // One question as the editor's form shows it.
 struct Question {
-  QString text;  // field 0
+  QString text;  // field 0, its CR LF line breaks shown as LF
   // Field 2 as stored: quiz::kTypedKindText, quiz::kOptionsKindText or any
   // other text, kept as it is (the test program marks such a question wrong).
   QString kind;
@@ -117,9 +117,11 @@ class TestDocument {
   // ---- questions ----
   int questionCount() const { return int(packet_.records.size()); }
   Question QuestionAt(int i) const;
-  // Changes question `i`; answer lines that stay the same keep their stored
-  // form. Consecutive changes of the same one thing of a question (its text,
-  // one line's text) make one undo step until EndTyping().
+  // Changes question `i`; what stays the same keeps its stored form (an
+  // answer line unchanged, the text unless it changed). A changed text is
+  // stored with CR LF line breaks; the markers and line breaks typed into an
+  // answer line are dropped (they would split it or change its tick). Consecutive changes of the same one thing of a
+  // question (its text, one line's text) make one undo step until EndTyping().
   void SetQuestion(int i, const Question& question);
   // Inserts before `at` (0..questionCount()); returns the new index.
   int InsertQuestion(int at, const Question& question);

@@ -551,6 +551,29 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"UnknownKindKeepsItsText", "Что-то своё", "a\r\nb", [](Question& q) { q.text = "x"; }, "a\r\nb"}),
     [](const ::testing::TestParamInfo<LinesCase>& info) { return std::string(info.param.name); });
 
+TEST_F(DocumentTest, QuestionTextIsShownWithLfAndStoredWithCrLf) {
+  DataPacket packet = ThreeQuestions();
+  packet.records[1].Set(0, QStringLiteral("a\nb"));
+  packet.records[2].Set(0, QStringLiteral("c\r\nd"));
+  TestDocument document = OpenFile(Put("t.xml", packet));
+  EXPECT_EQ(document.QuestionAt(2).text, QStringLiteral("c\nd"));
+  // An edit of the lines leaves the text as stored.
+  Question q = document.QuestionAt(1);
+  q.lines[0].correct = false;
+  document.SetQuestion(1, q);
+  EXPECT_EQ(Field(document, 1, 0), QStringLiteral("a\nb"));
+  document.SetQuestion(1, WithText(document.QuestionAt(1), "a\nb\nc"));
+  EXPECT_EQ(Field(document, 1, 0), QStringLiteral("a\r\nb\r\nc"));
+  // The same text with CR LF is no change.
+  document.EndTyping();
+  document.SetQuestion(2, WithText(document.QuestionAt(2), "c\r\nd"));
+  EXPECT_EQ(document.Undo(), 1);
+  document.Redo();
+  EXPECT_EQ(document.InsertQuestion(0, WithText(NewQuestion(), "x\ny")), 0);
+  EXPECT_EQ(Field(document, 0, 0), QStringLiteral("x\r\ny"));
+  EXPECT_EQ(document.Preview(0).text, QStringLiteral("x\r\ny"));
+}
+
 TEST_F(DocumentTest, OptionsFromTheSixthOnAreNotShown) {
   Question q = NewQuestion(quiz::AnswerKind::Options);
   q.lines.resize(7);
