@@ -460,6 +460,7 @@ void TestDocument::Apply(DataPacket next, const QString& text, int questionBefor
       history_.pop_back();
       --current_;
       packet_ = std::move(next);
+      remarks_.reset();
       typingOpen_ = false;
       return;
     } else {
@@ -477,6 +478,7 @@ void TestDocument::Apply(DataPacket next, const QString& text, int questionBefor
   }
   typingOpen_ = !mergeKey.isEmpty();
   packet_ = std::move(next);
+  remarks_.reset();
 }
 
 bool TestDocument::CanUndo() const { return current_ > 0; }
@@ -490,6 +492,7 @@ int TestDocument::Undo() {
   const int question = history_[current_].questionBefore;
   --current_;
   packet_ = history_[current_].packet;
+  remarks_.reset();
   return std::min(question, questionCount() - 1);
 }
 
@@ -498,6 +501,7 @@ int TestDocument::Redo() {
   if (!CanRedo()) return -1;
   ++current_;
   packet_ = history_[current_].packet;
+  remarks_.reset();
   return std::min(history_[current_].questionAfter, questionCount() - 1);
 }
 
@@ -505,20 +509,22 @@ void TestDocument::EndTyping() { typingOpen_ = false; }
 
 // ---- checks ----
 
-QStringList TestDocument::TestRemarks() const {
-  QStringList remarks;
-  for (const quiz::PacketRemark& remark : quiz::PacketRemarks(packet_)) {
-    if (remark.record < 0) remarks.append(Capitalised(remark.text));
+// The checker runs once for each state of the table, not once for each
+// question the window asks about.
+const std::vector<QStringList>& TestDocument::Remarks() const {
+  if (!remarks_) {
+    remarks_.emplace(packet_.records.size() + 1);
+    for (const quiz::PacketRemark& remark : quiz::PacketRemarks(packet_)) {
+      if (remark.record < questionCount()) (*remarks_)[size_t(remark.record + 1)].append(Capitalised(remark.text));
+    }
   }
-  return remarks;
+  return *remarks_;
 }
 
+QStringList TestDocument::TestRemarks() const { return Remarks().front(); }
+
 QStringList TestDocument::QuestionRemarks(int i) const {
-  QStringList remarks;
-  for (const quiz::PacketRemark& remark : quiz::PacketRemarks(packet_)) {
-    if (remark.record == i) remarks.append(Capitalised(remark.text));
-  }
-  return remarks;
+  return i >= 0 && i < questionCount() ? Remarks()[size_t(i + 1)] : QStringList();
 }
 
 bool TestDocument::Runnable() const { return quiz::UnusableReasons(packet_).isEmpty(); }

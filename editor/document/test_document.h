@@ -84,7 +84,8 @@ class TestDocument {
  public:
   // Any file the test program reads: XML or binary, Windows-1251 or UTF-8,
   // with or without a change log; the form and encoding are noted so Save
-  // writes the file back in them. Fails with the reader's message.
+  // writes the file back in them (XML in UTF-16 or Latin-1 as XML in UTF-8,
+  // which holds all of it). Fails with the reader's message.
   static platform::Outcome<TestDocument> Open(const QString& path);
   // A new test: the seven fields of a test, one options question with two
   // lines, settings that run (one question asked, pass mark 1, no time
@@ -187,6 +188,8 @@ class TestDocument {
   };
 
   TestDocument() = default;
+  // The checker's remarks: [0] about the test, [i + 1] about question i.
+  const std::vector<QStringList>& Remarks() const;
   void Apply(quiz::DataPacket next, const QString& text, int questionBefore, int questionAfter,
              const QString& mergeKey = {});
 
@@ -199,6 +202,7 @@ class TestDocument {
   std::vector<Step> history_;
   size_t current_ = 0;
   bool typingOpen_ = false;
+  mutable std::optional<std::vector<QStringList>> remarks_;
   BytesWriter writer_;
 };
 

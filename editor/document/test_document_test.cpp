@@ -608,6 +608,12 @@ TEST_F(DocumentTest, RemarksAreTheCheckersSplitByQuestion) {
   q.lines[1].correct = true;
   document.SetQuestion(1, q);
   EXPECT_TRUE(document.QuestionRemarks(1).isEmpty()) << document.QuestionRemarks(1).join('|').toStdString();
+  document.Undo();
+  EXPECT_EQ(document.QuestionRemarks(1).size(), 2);
+  document.Redo();
+  EXPECT_TRUE(document.QuestionRemarks(1).isEmpty());
+  EXPECT_TRUE(document.QuestionRemarks(3).isEmpty());
+  EXPECT_TRUE(document.QuestionRemarks(-1).isEmpty());
   document.SetSettingValue(Setting::QuestionCount, 0);
   EXPECT_FALSE(document.Runnable());
   EXPECT_TRUE(document.TestRemarks().contains(QStringLiteral("Число вопросов (поле 6) — 0; тест нельзя начать.")))
