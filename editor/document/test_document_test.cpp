@@ -76,6 +76,11 @@ QString Field(const TestDocument& document, int record, int field) {
   return value ? *value : QStringLiteral("<NULL>");
 }
 
+Question WithText(Question q, const char* text) {
+  q.text = QString::fromUtf8(text);
+  return q;
+}
+
 QStringList Texts(const TestDocument& document) {
   QStringList texts;
   for (int i = 0; i < document.questionCount(); ++i) texts << document.QuestionAt(i).text;
@@ -229,6 +234,50 @@ TEST_F(DocumentTest, ATableWithoutTestFieldsOpensAndIsGivenThem) {
   EXPECT_FALSE(document.modified());
 }
 
+// Whatever shape the table has, every operation of the window is safe on
+// it, and what is saved reads back as the editor shows it.
+TEST_F(DocumentTest, EveryOperationWorksOnTablesOfAnyShape) {
+  for (int fields : {0, 1, 2, 3, 5, 7, 9}) {
+    for (int records : {0, 1, 3}) {
+      SCOPED_TRACE(std::to_string(fields) + " fields, " + std::to_string(records) + " records");
+      DataPacket packet;
+      for (int f = 0; f < fields; ++f) packet.fieldNames.append(QStringLiteral("F%1").arg(f));
+      for (int r = 0; r < records; ++r) {
+        packet.records.emplace_back(size_t(fields));
+        if (fields > 0) packet.records.back().Set(0, QStringLiteral("q%1").arg(r));
+      }
+      TestDocument document = OpenFile(Put("odd.xml", packet));
+      for (int i = -1; i <= records; ++i) {
+        (void)document.QuestionAt(i);
+        (void)document.QuestionRemarks(i);
+        (void)document.Preview(i);
+        (void)document.Mark(i, QStringLiteral("x"), {true, true, true, true, true});
+      }
+      for (Setting setting : kSettings) {
+        (void)document.SettingValue(setting);
+        (void)document.Limits(setting);
+      }
+      document.SetQuestion(0, WithText(NewQuestion(), "Вопрос"));
+      document.SetQuestion(records, WithText(NewQuestion(), "за концом"));
+      document.MoveQuestion(0, records - 1);
+      document.DuplicateQuestion(0);
+      document.AddQuestion(NewQuestion(quiz::AnswerKind::Typed));
+      document.SetSettingValue(Setting::QuestionCount, 2);
+      document.RemoveQuestion(0);
+      document.MoveQuestion(document.questionCount() - 1, 0);
+      document.InsertQuestion(99, NewQuestion());
+      document.RemoveQuestion(99);
+      ASSERT_TRUE(document.SaveAs(Path("odd-saved.xml"), PacketForm::Xml, PacketEncoding::Utf8).ok());
+      while (document.CanUndo()) document.Undo();
+      EXPECT_EQ(document.packet().fieldNames, packet.fieldNames);
+      EXPECT_EQ(document.packet().records, packet.records);
+      while (document.CanRedo()) document.Redo();
+      EXPECT_FALSE(document.modified());
+      EXPECT_EQ(quiz::ReadDataPacketFile(Path("odd-saved.xml"))->records, document.packet().records);
+    }
+  }
+}
+
 // ---- a new test ----
 
 TEST_F(DocumentTest, ANewTestRunsAndSavesInEveryForm) {
@@ -313,11 +362,6 @@ TEST_P(Edits, ChangeTheTestAndUndoAndRedoExactly) {
   EXPECT_EQ(document.packet().records, after.records);
   EXPECT_TRUE(document.modified());
   EXPECT_FALSE(document.CanRedo());
-}
-
-Question WithText(Question q, const char* text) {
-  q.text = QString::fromUtf8(text);
-  return q;
 }
 
 INSTANTIATE_TEST_SUITE_P(
