@@ -90,6 +90,7 @@ QStringList Texts(const TestDocument& document) {
 // ---- opening and saving back every test file there is ----
 
 struct FileCase {
+  std::string name;  // for the test's name
   QString path;
   PacketForm form;
   PacketEncoding encoding;
@@ -99,18 +100,23 @@ void PrintTo(const FileCase& c, std::ostream* os) { *os << QFileInfo(c.path).fil
 
 std::vector<FileCase> EveryTestFile() {
   std::vector<FileCase> cases;
-  const auto add = [&](const QString& folder, const QString& name) {
+  const auto add = [&](const char* tag, const QString& folder, const QString& name) {
     const QString path = QDir(folder).filePath(name);
+    std::string shown = tag + std::to_string(cases.size()) + "_";
+    for (QChar c : name) {
+      if (c.unicode() < 128 && c.isLetterOrNumber()) shown += char(c.unicode());
+    }
     const bool binary = name.endsWith(QLatin1String(".cds"));
     // The files in UTF-8 or UTF-16 say so in their names.
     const bool utf8 = name.contains(QLatin1String("utf"));
-    cases.push_back({path, binary ? PacketForm::Binary : PacketForm::Xml,
+    cases.push_back({shown, path, binary ? PacketForm::Binary : PacketForm::Xml,
                      utf8 ? PacketEncoding::Utf8 : PacketEncoding::Windows1251});
   };
-  for (const char* folder :
-       {KVARTO_KIT_BASE, KVARTO_FUZZ_SEEDS "/xml", KVARTO_FUZZ_SEEDS "/binary", KVARTO_SHARED_FIXTURES}) {
+  for (const auto& [tag, folder] :
+       {std::pair{"Kit", KVARTO_KIT_BASE}, std::pair{"Seed", KVARTO_FUZZ_SEEDS "/xml"},
+        std::pair{"Seed", KVARTO_FUZZ_SEEDS "/binary"}, std::pair{"Real", KVARTO_SHARED_FIXTURES}}) {
     const QDir dir(QString::fromUtf8(folder));
-    for (const QString& name : dir.entryList({"*.xml", "*.cds"}, QDir::Files, QDir::Name)) add(dir.path(), name);
+    for (const QString& name : dir.entryList({"*.xml", "*.cds"}, QDir::Files, QDir::Name)) add(tag, dir.path(), name);
   }
   return cases;
 }
@@ -143,9 +149,7 @@ TEST_P(EveryFile, OpensAndSavesBackTheSameRecordsInTheSameForm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TestFiles, EveryFile, ::testing::ValuesIn(EveryTestFile()),
-                         [](const ::testing::TestParamInfo<FileCase>& info) {
-                           return "File" + std::to_string(info.index);
-                         });
+                         [](const ::testing::TestParamInfo<FileCase>& info) { return info.param.name; });
 
 TEST(EveryFileList, HoldsTheKitTestsAndTheReadersFiles) {
   const std::vector<FileCase> cases = EveryTestFile();
