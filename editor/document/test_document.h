@@ -71,7 +71,7 @@ Question NewQuestion(quiz::AnswerKind kind = quiz::AnswerKind::Options);
 struct SaveFormat {
   quiz::PacketForm form;
   quiz::PacketEncoding encoding;
-  QString name;    // "XML, Windows-1251 (*.xml)" and so on
+  QString name;    // "XML в кодировке Windows-1251 (*.xml)" and so on
   QString suffix;  // "xml" or "cds"
 };
 const std::vector<SaveFormat>& SaveFormats();
@@ -88,8 +88,9 @@ class TestDocument {
   // which holds all of it). Fails with the reader's message.
   static platform::Outcome<TestDocument> Open(const QString& path);
   // A new test: the seven fields of a test, one options question with two
-  // lines, settings that run (one question asked, pass mark 1, no time
-  // limit). No path until it is saved; XML in Windows-1251.
+  // empty lines, the first correct, and settings that run ("Новый тест", one
+  // question asked, pass mark 1, ten minutes). No path until it is saved;
+  // XML in Windows-1251.
   static TestDocument New();
 
   // Empty for a new test not yet saved.
@@ -112,6 +113,9 @@ class TestDocument {
   // Depend on the current settings and questions (the pass mark is at most
   // the number of questions asked).
   SettingLimits Limits(Setting setting) const;
+  // Stores `text` as given (the checker's remarks say what will not run). A
+  // table without records gets its first question to hold it, and a table
+  // short of the seven fields the fields it lacks.
   void SetSetting(Setting setting, const QString& text);
   void SetSettingValue(Setting setting, int value);
 
@@ -121,8 +125,9 @@ class TestDocument {
   // Changes question `i`; what stays the same keeps its stored form (an
   // answer line unchanged, the text unless it changed). A changed text is
   // stored with CR LF line breaks; the markers and line breaks typed into an
-  // answer line are dropped (they would split it or change its tick). Consecutive changes of the same one thing of a
-  // question (its text, one line's text) make one undo step until EndTyping().
+  // answer line are dropped (they would split it or change its tick).
+  // Consecutive changes of the same one thing of a question (its text, one
+  // line's text) make one undo step until EndTyping().
   void SetQuestion(int i, const Question& question);
   // Inserts before `at` (0..questionCount()); returns the new index.
   int InsertQuestion(int at, const Question& question);
@@ -171,8 +176,13 @@ class TestDocument {
   // empty when it can.
   QString SaveProblem(quiz::PacketForm form, quiz::PacketEncoding encoding) const;
   // Into path() in form() and encoding(); a new test without a path fails.
+  // What the form cannot hold is refused. The bytes go to a temporary file
+  // beside the target, flushed to the disk and renamed over the old file,
+  // so a failure at any point leaves the old file whole; the file written is
+  // read back and must hold exactly the records shown. Every failure is a
+  // Russian message, and the document stays modified.
   platform::Outcome<> Save();
-  // Into `path` in `form`/`encoding`; these become the document's.
+  // The same into `path` in `form`/`encoding`, which become the document's.
   platform::Outcome<> SaveAs(const QString& path, quiz::PacketForm form, quiz::PacketEncoding encoding);
   // For tests: replaces the writing of the temporary file.
   void SetBytesWriterForTests(BytesWriter writer) { writer_ = std::move(writer); }
