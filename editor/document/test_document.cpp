@@ -26,8 +26,13 @@ namespace {
 // record.
 constexpr int kTestFields = 7;
 constexpr int kSettingFields[] = {3, 4, 5, 6};
-// Enough undo for a long session; a test of a few kilobytes a step.
+// Enough undo for a long session. A step keeps the whole table, sharing the
+// texts with its neighbours, so its cost is by cells: a test of a hundred
+// questions keeps every step; a huge table only its last few.
 constexpr size_t kMaxSteps = 1000;
+constexpr qint64 kMaxHistoryCells = qint64(8) << 20;
+
+qint64 CellsOf(const DataPacket& packet) { return qint64(packet.records.size()) * packet.fieldNames.size(); }
 
 const QStringList& TestFieldNames() {
   static const QStringList names = {QStringLiteral("QUESTION"), QStringLiteral("ANSWERS"), QStringLiteral("KIND"),
@@ -100,7 +105,13 @@ QString ComposeAnswers(const QString& stored, const Question& wanted) {
   return lines.join(QLatin1String("\r\n"));
 }
 
+// Test files break lines with CR LF, as kvarto-testbase writes them; the
+// editor's text fields with LF.
+QString ShownText(QString stored) { return stored.replace(QLatin1String("\r\n"), QLatin1String("\n")); }
+QString StoredText(const QString& shown) { return ShownText(shown).replace(QLatin1Char('\n'), QLatin1String("\r\n")); }
+
 Question CleanQuestion(Question question) {
+  question.text = ShownText(question.text);
   for (AnswerLine& line : question.lines) line.text = StorableLineText(line.text);
   return question;
 }
@@ -186,10 +197,15 @@ QString FolderOf(const QString& path) { return QDir::toNativeSeparators(QFileInf
 
 // Why writing `path` failed, in the words a teacher reads.
 QString WriteFault(const QString& path, QFileDevice::FileError error) {
-  const QString name = QFileInfo(path).fileName();
-  const QFileInfo folder(QFileInfo(path).absolutePath());
+  const QFileInfo file(path);
+  const QString name = file.fileName();
+  const QFileInfo folder(file.absolutePath());
   if (!folder.exists())
     return QStringLiteral("Тест не сохранён: папки «%1» нет.").arg(QDir::toNativeSeparators(folder.filePath()));
+  if (file.isDir())
+    return QStringLiteral("Тест не сохранён: «%1» — это папка, а не файл.").arg(QDir::toNativeSeparators(path));
+  if (file.exists() && !file.isWritable())
+    return QStringLiteral("Тест не сохранён: файл «%1» только для чтения; прежний файл не тронут.").arg(name);
   if (error == QFileDevice::OpenError || !folder.isWritable())
     return QStringLiteral(
                "Тест не сохранён: в папке «%1» нельзя создать файл (нет прав на запись или папка только для чтения).")
@@ -256,10 +272,10 @@ const std::vector<SaveFormat>& SaveFormats() {
 // ---- opening ----
 
 platform::Outcome<TestDocument> TestDocument::Open(const QString& path) {
-  const QString name = QFileInfo(path).fileName();
-  platform::Outcome<QByteArray> bytes = quiz::detail::ReadPacketBytes(path, name);
+  // Named as ReadDataPacketFile names it: the whole path.
+  platform::Outcome<QByteArray> bytes = quiz::detail::ReadPacketBytes(path, path);
   if (!bytes) return platform::Failure(bytes.error());
-  platform::Outcome<DataPacket> packet = quiz::ReadDataPacket(*bytes, name);
+  platform::Outcome<DataPacket> packet = quiz::ReadDataPacket(*bytes, path);
   if (!packet) return platform::Failure(packet.error());
   TestDocument document;
   std::tie(document.form_, document.encoding_) = FormOf(*bytes);
@@ -355,7 +371,7 @@ Question TestDocument::QuestionAt(int i) const {
   Question question;
   if (i < 0 || i >= questionCount()) return question;
   const PacketRecord& record = packet_.records[size_t(i)];
-  question.text = TextOf(record, 0);
+  question.text = ShownText(TextOf(record, 0));
   question.kind = TextOf(record, 2);
   for (const QString& line : quiz::SplitAnswerLines(TextOf(record, 1))) question.lines.push_back(ParseLine(line));
   return question;
@@ -369,7 +385,7 @@ void TestDocument::SetQuestion(int i, const Question& wanted) {
   DataPacket next = packet_;
   EnsureTestFields(next);
   PacketRecord& record = next.records[size_t(i)];
-  if (question.text != before.text) record.Set(0, question.text);
+  if (question.text != before.text) record.Set(0, StoredText(question.text));
   if (question.kind != before.kind) record.Set(2, question.kind);
   if (question.lines != before.lines) record.Set(1, ComposeAnswers(TextOf(record, 1), question));
   const QuestionChange change = DescribeChange(i, before, question);
@@ -382,7 +398,7 @@ int TestDocument::InsertQuestion(int at, const Question& wanted) {
   DataPacket next = packet_;
   EnsureTestFields(next);
   PacketRecord record = EmptyRecord(next);
-  record.Set(0, question.text);
+  record.Set(0, StoredText(question.text));
   record.Set(1, ComposeAnswers({}, question));
   record.Set(2, question.kind);
   next.records.insert(next.records.begin() + at, std::move(record));
@@ -439,14 +455,30 @@ void TestDocument::Apply(DataPacket next, const QString& text, int questionBefor
   if (SamePacket(next, packet_)) return;
   history_.resize(current_ + 1);
   if (typingOpen_ && !mergeKey.isEmpty() && current_ > 0 && history_[current_].mergeKey == mergeKey) {
-    history_[current_].packet = next;
+    // Typing that brings the field back as it was is no step at all.
+    if (SamePacket(next, history_[current_ - 1].packet)) {
+      history_.pop_back();
+      --current_;
+      packet_ = std::move(next);
+      remarks_.reset();
+      typingOpen_ = false;
+      return;
+    } else {
+      history_[current_].packet = next;
+    }
   } else {
     history_.push_back({next, text, questionBefore, questionAfter, mergeKey});
-    if (history_.size() > kMaxSteps) history_.erase(history_.begin());
+    qint64 cells = 0;
+    for (const Step& step : history_) cells += CellsOf(step.packet);
+    while (history_.size() > 2 && (history_.size() > kMaxSteps + 1 || cells > kMaxHistoryCells)) {
+      cells -= CellsOf(history_.front().packet);
+      history_.erase(history_.begin());
+    }
     current_ = history_.size() - 1;
   }
   typingOpen_ = !mergeKey.isEmpty();
   packet_ = std::move(next);
+  remarks_.reset();
 }
 
 bool TestDocument::CanUndo() const { return current_ > 0; }
@@ -460,6 +492,7 @@ int TestDocument::Undo() {
   const int question = history_[current_].questionBefore;
   --current_;
   packet_ = history_[current_].packet;
+  remarks_.reset();
   return std::min(question, questionCount() - 1);
 }
 
@@ -468,6 +501,7 @@ int TestDocument::Redo() {
   if (!CanRedo()) return -1;
   ++current_;
   packet_ = history_[current_].packet;
+  remarks_.reset();
   return std::min(history_[current_].questionAfter, questionCount() - 1);
 }
 
@@ -475,20 +509,22 @@ void TestDocument::EndTyping() { typingOpen_ = false; }
 
 // ---- checks ----
 
-QStringList TestDocument::TestRemarks() const {
-  QStringList remarks;
-  for (const quiz::PacketRemark& remark : quiz::PacketRemarks(packet_)) {
-    if (remark.record < 0) remarks.append(Capitalised(remark.text));
+// The checker runs once for each state of the table, not once for each
+// question the window asks about.
+const std::vector<QStringList>& TestDocument::Remarks() const {
+  if (!remarks_) {
+    remarks_.emplace(packet_.records.size() + 1);
+    for (const quiz::PacketRemark& remark : quiz::PacketRemarks(packet_)) {
+      if (remark.record < questionCount()) (*remarks_)[size_t(remark.record + 1)].append(Capitalised(remark.text));
+    }
   }
-  return remarks;
+  return *remarks_;
 }
 
+QStringList TestDocument::TestRemarks() const { return Remarks().front(); }
+
 QStringList TestDocument::QuestionRemarks(int i) const {
-  QStringList remarks;
-  for (const quiz::PacketRemark& remark : quiz::PacketRemarks(packet_)) {
-    if (remark.record == i) remarks.append(Capitalised(remark.text));
-  }
-  return remarks;
+  return i >= 0 && i < questionCount() ? Remarks()[size_t(i + 1)] : QStringList();
 }
 
 bool TestDocument::Runnable() const { return quiz::UnusableReasons(packet_).isEmpty(); }

@@ -51,7 +51,7 @@ struct AnswerLine {
 
 // One question as the editor's form shows it.
 struct Question {
-  QString text;  // field 0
+  QString text;  // field 0, its CR LF line breaks shown as LF
   // Field 2 as stored: quiz::kTypedKindText, quiz::kOptionsKindText or any
   // other text, kept as it is (the test program marks such a question wrong).
   QString kind;
@@ -71,7 +71,7 @@ Question NewQuestion(quiz::AnswerKind kind = quiz::AnswerKind::Options);
 struct SaveFormat {
   quiz::PacketForm form;
   quiz::PacketEncoding encoding;
-  QString name;    // "XML, Windows-1251 (*.xml)" and so on
+  QString name;    // "XML в кодировке Windows-1251 (*.xml)" and so on
   QString suffix;  // "xml" or "cds"
 };
 const std::vector<SaveFormat>& SaveFormats();
@@ -84,11 +84,13 @@ class TestDocument {
  public:
   // Any file the test program reads: XML or binary, Windows-1251 or UTF-8,
   // with or without a change log; the form and encoding are noted so Save
-  // writes the file back in them. Fails with the reader's message.
+  // writes the file back in them (XML in UTF-16 or Latin-1 as XML in UTF-8,
+  // which holds all of it). Fails with the reader's message.
   static platform::Outcome<TestDocument> Open(const QString& path);
   // A new test: the seven fields of a test, one options question with two
-  // lines, settings that run (one question asked, pass mark 1, no time
-  // limit). No path until it is saved; XML in Windows-1251.
+  // empty lines, the first correct, and settings that run ("Новый тест", one
+  // question asked, pass mark 1, ten minutes). No path until it is saved;
+  // XML in Windows-1251.
   static TestDocument New();
 
   // Empty for a new test not yet saved.
@@ -111,15 +113,21 @@ class TestDocument {
   // Depend on the current settings and questions (the pass mark is at most
   // the number of questions asked).
   SettingLimits Limits(Setting setting) const;
+  // Stores `text` as given (the checker's remarks say what will not run). A
+  // table without records gets its first question to hold it, and a table
+  // short of the seven fields the fields it lacks.
   void SetSetting(Setting setting, const QString& text);
   void SetSettingValue(Setting setting, int value);
 
   // ---- questions ----
   int questionCount() const { return int(packet_.records.size()); }
   Question QuestionAt(int i) const;
-  // Changes question `i`; answer lines that stay the same keep their stored
-  // form. Consecutive changes of the same one thing of a question (its text,
-  // one line's text) make one undo step until EndTyping().
+  // Changes question `i`; what stays the same keeps its stored form (an
+  // answer line unchanged, the text unless it changed). A changed text is
+  // stored with CR LF line breaks; the markers and line breaks typed into an
+  // answer line are dropped (they would split it or change its tick).
+  // Consecutive changes of the same one thing of a question (its text, one
+  // line's text) make one undo step until EndTyping().
   void SetQuestion(int i, const Question& question);
   // Inserts before `at` (0..questionCount()); returns the new index.
   int InsertQuestion(int at, const Question& question);
@@ -168,8 +176,13 @@ class TestDocument {
   // empty when it can.
   QString SaveProblem(quiz::PacketForm form, quiz::PacketEncoding encoding) const;
   // Into path() in form() and encoding(); a new test without a path fails.
+  // What the form cannot hold is refused. The bytes go to a temporary file
+  // beside the target, flushed to the disk and renamed over the old file,
+  // so a failure at any point leaves the old file whole; the file written is
+  // read back and must hold exactly the records shown. Every failure is a
+  // Russian message, and the document stays modified.
   platform::Outcome<> Save();
-  // Into `path` in `form`/`encoding`; these become the document's.
+  // The same into `path` in `form`/`encoding`, which become the document's.
   platform::Outcome<> SaveAs(const QString& path, quiz::PacketForm form, quiz::PacketEncoding encoding);
   // For tests: replaces the writing of the temporary file.
   void SetBytesWriterForTests(BytesWriter writer) { writer_ = std::move(writer); }
@@ -185,6 +198,8 @@ class TestDocument {
   };
 
   TestDocument() = default;
+  // The checker's remarks: [0] about the test, [i + 1] about question i.
+  const std::vector<QStringList>& Remarks() const;
   void Apply(quiz::DataPacket next, const QString& text, int questionBefore, int questionAfter,
              const QString& mergeKey = {});
 
@@ -197,6 +212,7 @@ class TestDocument {
   std::vector<Step> history_;
   size_t current_ = 0;
   bool typingOpen_ = false;
+  mutable std::optional<std::vector<QStringList>> remarks_;
   BytesWriter writer_;
 };
 
