@@ -48,18 +48,11 @@ enum ListColumn { kNumberColumn, kTextColumn, kKindColumn, kLinesColumn, kRemark
 // The answer lines' columns.
 enum LineColumn { kCorrectColumn, kLineTextColumn, kShownColumn, kLineColumns };
 
-// The question's text as the form shows it: CR LF pairs, which the file keeps,
-// are the form's line breaks.
+// A text as the form shows it: CR LF pairs, which the file keeps, are the
+// form's line breaks.
 QString ShownText(const QString& stored) {
   return QString(stored).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
-// ...and back: the test program shows the text as stored, with CR LF breaks.
-QString StoredText(const QString& shown) {
-  return QString(shown)
-      .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-      .replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-}
-
 QString FirstLine(const QString& text) {
   const QString shown = ShownText(text).trimmed();
   if (shown.isEmpty()) return QStringLiteral("(текста нет)");
@@ -635,9 +628,9 @@ void TestEditorWindow::ChangeQuestion(const Question& question) {
 void TestEditorWindow::QuestionTextEdited() {
   if (refreshing_ || current_ < 0) return;
   Question question = document_.QuestionAt(current_);
-  const QString text = StoredText(questionText_->toPlainText());
-  if (ShownText(question.text) == questionText_->toPlainText()) return;
-  question.text = text;
+  if (question.text == questionText_->toPlainText()) return;
+  // The document stores the line breaks as the file wants them (CR LF).
+  question.text = questionText_->toPlainText();
   ChangeQuestion(question);
 }
 

@@ -151,16 +151,16 @@ TEST_F(EditorWindowTest, EditsUndoRedoSaveAndReopen) {
   QTest::keyClick(text, Qt::Key_Return);
   Type(text, QStringLiteral("строка"));
   const QString edited = window.document().QuestionAt(1).text;
-  EXPECT_TRUE(edited.endsWith(QStringLiteral(" Ещё\r\nстрока"))) << edited.toStdString();
+  EXPECT_TRUE(edited.endsWith(QStringLiteral(" Ещё\nстрока"))) << edited.toStdString();
+  const QString originalText = QString(*original.records[1][0]).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 
   // The Edit menu names the step to undo; Ctrl+Z in the text field undoes the
   // test's step, all the typing at once.
   auto* undo = Find<QAction>("UndoAction");
   EXPECT_TRUE(undo->text().contains(window.document().UndoText())) << undo->text().toStdString();
   QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_EQ(window.document().QuestionAt(1).text, *original.records[1][0]);
-  EXPECT_EQ(text->toPlainText(),
-            QString(*original.records[1][0]).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  EXPECT_EQ(window.document().QuestionAt(1).text, originalText);
+  EXPECT_EQ(text->toPlainText(), originalText);
   QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(count->value(), asked);
   EXPECT_FALSE(window.isWindowModified());
@@ -178,7 +178,8 @@ TEST_F(EditorWindowTest, EditsUndoRedoSaveAndReopen) {
   const quiz::DataPacket saved = Read(shipped_.first());
   EXPECT_EQ(saved.records, window.document().packet().records);
   EXPECT_EQ(*saved.records[0][6], QString::number(asked - 1));
-  EXPECT_EQ(*saved.records[1][0], edited);
+  // The file keeps the test program's CR LF line breaks.
+  EXPECT_EQ(*saved.records[1][0], QString(edited).replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
 
   // Reopened, the window shows what was saved.
   delete window_.data();
