@@ -5,7 +5,9 @@
 #include "platform/test_hooks.h"
 #include "platform/text/test_printers.h"
 #include "quiz/base/data_packet.h"
+#include "quiz/base/packet_writer.h"
 #include "quiz/base/test_base.h"
+#include "quiz/test_support/packets.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -204,6 +206,35 @@ TEST_F(EditorWindowTest, SettingsKeepTheLimitsTheTestProgramApplies) {
     EXPECT_EQ(meaning->text(), limits.meaning);
     EXPECT_FALSE(meaning->text().isEmpty());
   }
+}
+
+// A setting the test program cannot read stands as written, with the
+// test's remark, until the teacher picks a value.
+TEST_F(EditorWindowTest, ASettingThatIsNoNumberStandsAsWrittenUntilChanged) {
+  const QString path = home_.filePath(QStringLiteral("сломанный.xml"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(quiz::WriteDataPacket(quiz::test_support::MakeTest(QStringLiteral("Сломанный"), 3, "2", "10", "abc"),
+                                   quiz::PacketForm::Xml));
+  file.close();
+  TestEditorWindow& window = Start({path});
+  ASSERT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+  auto* count = Find<QSpinBox>("CountEdit");
+  auto* remarks = Find<QListWidget>("TestRemarks");
+  EXPECT_EQ(count->text(), QStringLiteral("abc"));
+  EXPECT_FALSE(window.document().Runnable());
+  ASSERT_FALSE(window.document().TestRemarks().isEmpty());
+  EXPECT_EQ(remarks->item(0)->text(), window.document().TestRemarks().first());
+  EXPECT_FALSE(window.isWindowModified());
+
+  count->setFocus();
+  QTest::keyClick(count, Qt::Key_Up);
+  const int least = window.document().Limits(Setting::QuestionCount).minimum;
+  EXPECT_EQ(window.document().SettingValue(Setting::QuestionCount), least);
+  EXPECT_EQ(count->text(), QString::number(least));
+  EXPECT_EQ(count->minimum(), least);
+  EXPECT_TRUE(window.document().Runnable());
+  EXPECT_TRUE(window.isWindowModified());
 }
 
 // Each command that would drop the changes asks first; the answer decides.
