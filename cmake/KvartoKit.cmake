@@ -60,9 +60,9 @@ endif()
 set(KVARTO_KIT_SOURCE "${PROJECT_SOURCE_DIR}/kit")
 set(KVARTO_KIT_DIR "${CMAKE_BINARY_DIR}/kit")
 
-# The two programs, and the teachers' tool for the tests' files.
+# The two programs, and the teachers' editor and tool for the tests' files.
 set(KVARTO_KIT_PROGRAMS "")
-foreach(program KvartoWXP KvartoTests kvarto-testbase)
+foreach(program KvartoWXP KvartoTests KvartoTestEditor kvarto-testbase)
   if(TARGET ${program})
     list(APPEND KVARTO_KIT_PROGRAMS ${program})
   endif()
@@ -98,10 +98,10 @@ add_test(NAME Kit.CopyFollowsTheSourceKit
           "${CMAKE_COMMAND}" "${CMAKE_CURRENT_LIST_FILE}")
 set_tests_properties(Kit.CopyFollowsTheSourceKit PROPERTIES LABELS package)
 
-# Both programs, as processes of their own started in the assembled kit on a
+# The programs, as processes of their own started in the assembled kit on a
 # virtual X server, paint their first frame and exit cleanly; in the sanitized
 # build that exit is also where leaks show.
-if(TARGET KvartoWXP AND TARGET KvartoTests)
+if(TARGET KvartoWXP AND TARGET KvartoTests AND TARGET KvartoTestEditor)
   add_test(NAME Kit.BothProgramsStartInTheKitFolderAndPaint
     COMMAND bash "${PROJECT_SOURCE_DIR}/packaging/start_check.sh" "${KVARTO_KIT_DIR}")
   set_tests_properties(Kit.BothProgramsStartInTheKitFolderAndPaint PROPERTIES

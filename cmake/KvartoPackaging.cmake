@@ -1,5 +1,5 @@
 # The Debian package `kvarto`: the kit folder as /opt/kvarto, one menu entry
-# and icon per program. Install paths are relative to the filesystem root, so
+# and icon per window program. Install paths are relative to the filesystem root, so
 # `cmake --install <build> --prefix <stage>` gives the package's tree.
 #
 # Included after KvartoKit.cmake: what ships is the assembled kit folder, the
@@ -24,9 +24,11 @@ if(CMAKE_STRIP)
 endif()
 # The entries start the programs in /opt/kvarto: they find their documents and
 # "База тестов/" relative to the current folder.
-install(FILES "${packaging_dir}/kvarto-lab.desktop" "${packaging_dir}/kvarto-tests.desktop"
-  DESTINATION usr/share/applications)
+set(desktop_files "${packaging_dir}/kvarto-lab.desktop" "${packaging_dir}/kvarto-tests.desktop"
+                  "${packaging_dir}/kvarto-testeditor.desktop")
+install(FILES ${desktop_files} DESTINATION usr/share/applications)
 install(FILES "${packaging_dir}/kvarto-lab.svg" "${packaging_dir}/kvarto-tests.svg"
+              "${packaging_dir}/kvarto-testeditor.svg"
   DESTINATION usr/share/icons/hicolor/scalable/apps)
 
 # Teachers run kvarto-testbase from a terminal, in whatever folder their
@@ -62,9 +64,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "teaching and testing kit on first- and second-order digital filters")
 set(CPACK_PACKAGE_DESCRIPTION
   "Laboratory exercise «Анализ и эмпирический синтез ЦФ 1 и 2 порядка»: the lab
-program KvartoWXP, the test program KvartoTests, their documents and the test
-base, installed together in /opt/kvarto, and kvarto-testbase, the teachers'
-tool that makes and checks the tests' files.")
+program KvartoWXP, the test program KvartoTests, the teachers' test editor
+KvartoTestEditor, their documents and the test base, installed together in
+/opt/kvarto, and kvarto-testbase, the teachers' tool that makes and checks the
+tests' files.")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -81,7 +84,7 @@ include(CPack)
 
 # Packaging a sanitized build means nothing, and the start under Xvfb would
 # only measure the sanitizers.
-if(TARGET KvartoWXP AND TARGET KvartoTests AND NOT KVARTO_SANITIZE)
+if(TARGET KvartoWXP AND TARGET KvartoTests AND TARGET KvartoTestEditor AND NOT KVARTO_SANITIZE)
   add_test(NAME Package.DebianPackageHoldsTheKitAndStarts
     COMMAND bash "${packaging_dir}/check_package.sh"
             "${CMAKE_CPACK_COMMAND}" "${CMAKE_BINARY_DIR}" "${KVARTO_KIT_SOURCE}")
@@ -91,7 +94,6 @@ if(TARGET KvartoWXP AND TARGET KvartoTests AND NOT KVARTO_SANITIZE)
 endif()
 
 add_test(NAME Package.DesktopEntriesAreValid
-  COMMAND bash "${packaging_dir}/check_package.sh" --desktop-only
-          "${packaging_dir}/kvarto-lab.desktop" "${packaging_dir}/kvarto-tests.desktop")
+  COMMAND bash "${packaging_dir}/check_package.sh" --desktop-only ${desktop_files})
 set_tests_properties(Package.DesktopEntriesAreValid PROPERTIES
   LABELS package SKIP_RETURN_CODE 77)

@@ -2,7 +2,7 @@
 # What a school's machine gets from the Debian package, checked without
 # installing it: the package is built from a configured build folder into a
 # scratch folder, unpacked, its layout compared with the source kit, its menu
-# entries validated, both programs started from the unpacked kit folder and
+# entries validated, the three programs started from the unpacked kit folder and
 # the teachers' tool run through its link on the PATH.
 #
 # Usage: check_package.sh CPACK BUILD_FOLDER SOURCE_KIT_FOLDER
@@ -27,7 +27,8 @@ check_desktop_file() {
   local file=$1 program=$2 root=${3:-}
   desktop-file-validate "$file" || fail "$file does not validate"
   grep -qx 'Path=/opt/kvarto' "$file" || fail "$file lacks Path=/opt/kvarto"
-  grep -qx "Exec=/opt/kvarto/$program" "$file" || fail "$file does not start /opt/kvarto/$program"
+  # The editor takes the file a file manager hands it (%f); the others take none.
+  grep -qxE "Exec=/opt/kvarto/$program( %f)?" "$file" || fail "$file does not start /opt/kvarto/$program"
   if [ -n "$root" ]; then
     [ -x "$root/opt/kvarto/$program" ] || fail "$file starts a program the package lacks"
     local icon
@@ -44,6 +45,7 @@ if [ "${1:-}" = "--desktop-only" ]; then
     case $(basename "$file") in
       kvarto-lab.desktop) check_desktop_file "$file" KvartoWXP ;;
       kvarto-tests.desktop) check_desktop_file "$file" KvartoTests ;;
+      kvarto-testeditor.desktop) check_desktop_file "$file" KvartoTestEditor ;;
       *) fail "$file: unknown menu entry" ;;
     esac
   done
@@ -100,7 +102,7 @@ while IFS= read -r path; do
   esac
 done < <(awk '{ $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); print }' "$work/contents")
 
-for program in KvartoWXP KvartoTests kvarto-testbase; do
+for program in KvartoWXP KvartoTests KvartoTestEditor kvarto-testbase; do
   [ -f "$opt/$program" ] && [ -x "$opt/$program" ] || fail "opt/kvarto/$program missing or not executable"
 done
 
@@ -157,6 +159,7 @@ fi
 
 check_desktop_file "$root/usr/share/applications/kvarto-lab.desktop" KvartoWXP "$root"
 check_desktop_file "$root/usr/share/applications/kvarto-tests.desktop" KvartoTests "$root"
+check_desktop_file "$root/usr/share/applications/kvarto-testeditor.desktop" KvartoTestEditor "$root"
 
 "$here/start_check.sh" "$opt" || fail "the unpacked programs did not start"
 

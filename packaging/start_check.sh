@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Starts both programs from a kit folder, as their menu entries do (the kit
+# Starts the three programs from a kit folder, as their menu entries do (the kit
 # folder as the current folder), on a virtual X server. Each must paint its
 # first frame and quit: KVARTO_EXIT_AFTER_FIRST_PAINT makes it print
 # "painted" and exit there.
@@ -9,7 +9,7 @@ set -euo pipefail
 [ $# -eq 1 ] || { echo "usage: $0 KIT_FOLDER" >&2; exit 2; }
 kit=$(cd "$1" && pwd)
 status=0
-for program in KvartoWXP KvartoTests; do
+for program in KvartoWXP KvartoTests KvartoTestEditor; do
   if [ ! -x "$kit/$program" ]; then
     echo "FAIL: $kit/$program is missing or not executable" >&2
     status=1

@@ -548,22 +548,17 @@ platform::Outcome<DataPacket> ParseRecordsJson(const QByteArray& json, const QSt
   return packet;
 }
 
-namespace {
-
-struct Problem {
-  QString text;
-  bool blocking;  // the test can never start, or is not listed at all
-};
-
-std::vector<Problem> ProblemsOf(const DataPacket& packet) {
+std::vector<PacketRemark> PacketRemarks(const DataPacket& packet) {
   const qsizetype fields = packet.fieldNames.size();
   if (fields < 5)
-    return {{QStringLiteral("полей в таблице: %1, а нужно семь; такой файл не попадёт в список тестов.").arg(fields),
+    return {{-1,
+             QStringLiteral("полей в таблице: %1, а нужно семь; такой файл не попадёт в список тестов.").arg(fields),
              true}};
-  if (packet.records.empty()) return {{QStringLiteral("нет ни одного вопроса; тест нельзя начать."), true}};
-  if (fields < 7) return {{QStringLiteral("полей в таблице: %1, а нужно семь; тест нельзя начать.").arg(fields), true}};
+  if (packet.records.empty()) return {{-1, QStringLiteral("нет ни одного вопроса; тест нельзя начать."), true}};
+  if (fields < 7)
+    return {{-1, QStringLiteral("полей в таблице: %1, а нужно семь; тест нельзя начать.").arg(fields), true}};
 
-  std::vector<Problem> problems;
+  std::vector<PacketRemark> problems;
   const PacketRecord& first = packet.records.front();
   std::map<int, int> settings;
   for (const auto& [field, meaning] :
@@ -574,7 +569,8 @@ std::vector<Problem> ProblemsOf(const DataPacket& packet) {
       continue;
     }
     problems.push_back(
-        {QStringLiteral("поле %1 первой записи (%2) — %3, а не целое число; тест нельзя начать.")
+        {-1,
+         QStringLiteral("поле %1 первой записи (%2) — %3, а не целое число; тест нельзя начать.")
              .arg(field)
              .arg(QString::fromUtf8(meaning),
                   first[size_t(field)] ? QStringLiteral("«%1»").arg(*first[size_t(field)]) : QStringLiteral("пусто")),
@@ -584,15 +580,17 @@ std::vector<Problem> ProblemsOf(const DataPacket& packet) {
   if (settings.count(6)) {
     const int count = settings[6];
     if (count < 1)
-      problems.push_back({QStringLiteral("число вопросов (поле 6) — %1; тест нельзя начать.").arg(count), true});
+      problems.push_back({-1, QStringLiteral("число вопросов (поле 6) — %1; тест нельзя начать.").arg(count), true});
     if (count > records)
       problems.push_back(
-          {QStringLiteral("вопросов за прогон (%1) больше, чем вопросов в файле (%2); вопросы будут повторяться.")
+          {-1,
+           QStringLiteral("вопросов за прогон (%1) больше, чем вопросов в файле (%2); вопросы будут повторяться.")
                .arg(count)
                .arg(records),
            false});
     if (settings.count(3) && settings[3] > count)
-      problems.push_back({QStringLiteral("проходной балл (%1) больше числа вопросов (%2); тест нельзя сдать.")
+      problems.push_back({-1,
+                          QStringLiteral("проходной балл (%1) больше числа вопросов (%2); тест нельзя сдать.")
                               .arg(settings[3])
                               .arg(count),
                           false});
@@ -602,8 +600,7 @@ std::vector<Problem> ProblemsOf(const DataPacket& packet) {
     const QString kind = TextOf(record, 2);
     const QString answers = TextOf(record, 1);
     const QStringList lines = SplitAnswerLines(answers);
-    const QString where = QStringLiteral("вопрос %1 (запись %2): ").arg(k + 1).arg(k);
-    const auto remark = [&](const QString& text) { problems.push_back({where + text, false}); };
+    const auto remark = [&](const QString& text) { problems.push_back({k, text, false}); };
     const auto correct = [&](qsizetype upTo) {
       return std::any_of(lines.begin(), lines.begin() + std::min(upTo, lines.size()),
                          [](const QString& line) { return line.contains(kCorrectMarker); });
@@ -631,17 +628,20 @@ std::vector<Problem> ProblemsOf(const DataPacket& packet) {
   return problems;
 }
 
-}  // namespace
-
 QStringList CheckPacket(const DataPacket& packet) {
   QStringList texts;
-  for (const Problem& problem : ProblemsOf(packet)) texts.append(problem.text);
+  for (const PacketRemark& remark : PacketRemarks(packet)) {
+    texts.append(remark.record < 0
+                     ? remark.text
+                     : QStringLiteral("вопрос %1 (запись %2): ").arg(remark.record + 1).arg(remark.record) +
+                           remark.text);
+  }
   return texts;
 }
 
 QStringList UnusableReasons(const DataPacket& packet) {
   QStringList texts;
-  for (const Problem& problem : ProblemsOf(packet)) {
+  for (const PacketRemark& problem : PacketRemarks(packet)) {
     if (problem.blocking) texts.append(problem.text);
   }
   return texts;

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <vector>
+
 namespace quiz {
 
 // The plain-text source of one test (format in quiz/base/README.md): the
@@ -22,6 +24,17 @@ QString WriteTestSource(const DataPacket& packet);
 QByteArray RecordsToJson(const DataPacket& packet);
 // The same array read back; the fields get the names of a test's fields.
 platform::Outcome<DataPacket> ParseRecordsJson(const QByteArray& json, const QString& fileName);
+
+// One thing the test program would refuse or mishandle: about the test as a
+// whole (its table, its settings) when `record` is -1, otherwise about the
+// question of that record.
+struct PacketRemark {
+  int record = -1;
+  QString text;  // a question's remark without the "вопрос N (запись K): " CheckPacket puts before it
+  bool blocking = false;  // the test can never start, or is not listed at all
+};
+// Every remark, in CheckPacket's order.
+std::vector<PacketRemark> PacketRemarks(const DataPacket& packet);
 
 // What the test program would refuse or mishandle in a packet it has read;
 // empty when nothing.

@@ -1,0 +1,135 @@
+#pragma once
+// The teachers' test editor's window: the test's settings, its list of
+// questions, a form for the selected question, and a preview of it as the
+// test program shows it. It holds one TestDocument at a time and only wires:
+// every edit goes to the document, and everything shown is read back from it.
+
+#include "editor/document/test_document.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QCloseEvent;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+class QTabWidget;
+
+namespace quiz {
+class QuestionScreen;
+}
+
+namespace editor {
+
+class TestEditorWindow : public QMainWindow {
+ public:
+  TestEditorWindow();
+
+  const TestDocument& document() const { return document_; }
+  // The question the form shows; -1 when the test has none.
+  int currentQuestion() const { return current_; }
+  void SelectQuestion(int index);
+
+  // The File menu's commands. Each that would drop unsaved changes asks
+  // first; false when the teacher cancelled or the step failed.
+  bool NewTest();
+  // Opens `path` in place of the test shown; an unreadable file leaves the
+  // test shown as it was and says why.
+  bool OpenFile(const QString& path);
+  bool OpenChosenFile();
+  bool SaveTest();
+  bool SaveTestAs();
+
+  // Question commands of the Edit menu and the buttons under the list.
+  void AddQuestion();
+  void DuplicateQuestion();
+  void DeleteQuestion();
+  void MoveQuestionUp();
+  void MoveQuestionDown();
+  void Undo();
+  void Redo();
+
+  // The preview's "Ответить": marks what is typed or ticked there.
+  void MarkPreviewAnswer();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildMenus();
+  QWidget* BuildSettings();
+  QWidget* BuildQuestionList();
+  QWidget* BuildQuestionForm();
+  QWidget* BuildPreview();
+
+  // Asks whether to save unsaved changes; true when the caller may go on.
+  bool MayDropChanges();
+  void TakeDocument(TestDocument document);
+  // Everything shown, read again from the document; fields that already
+  // show what the document holds are left alone, so typing keeps its cursor.
+  void Refresh();
+  void RefreshSettings();
+  void RefreshList();
+  void RefreshForm();
+  void RefreshPreview();
+  void RefreshCommands();
+
+  // The teacher's edits of the form.
+  void SettingEdited(Setting setting, int value);
+  void TitleEdited(const QString& text);
+  void QuestionTextEdited();
+  void KindChosen(int item);
+  void AnswerLineEdited(int row, int column);
+  void AddAnswerLine();
+  void DeleteAnswerLine();
+  void ChangeQuestion(const Question& question);
+  void ListSelectionChanged();
+
+  TestDocument document_;
+  int current_ = -1;
+  bool refreshing_ = false;
+
+  QAction* newAction_ = nullptr;
+  QAction* openAction_ = nullptr;
+  QAction* saveAction_ = nullptr;
+  QAction* saveAsAction_ = nullptr;
+  QAction* undoAction_ = nullptr;
+  QAction* redoAction_ = nullptr;
+  QAction* addAction_ = nullptr;
+  QAction* duplicateAction_ = nullptr;
+  QAction* deleteAction_ = nullptr;
+  QAction* upAction_ = nullptr;
+  QAction* downAction_ = nullptr;
+
+  QLineEdit* titleEdit_ = nullptr;
+  QSpinBox* passMarkEdit_ = nullptr;
+  QSpinBox* minutesEdit_ = nullptr;
+  QSpinBox* countEdit_ = nullptr;
+  QLabel* passMarkMeaning_ = nullptr;
+  QLabel* minutesMeaning_ = nullptr;
+  QLabel* countMeaning_ = nullptr;
+  QListWidget* testRemarks_ = nullptr;
+
+  QTableWidget* questionList_ = nullptr;
+
+  QTabWidget* pages_ = nullptr;
+  QPlainTextEdit* questionText_ = nullptr;
+  QComboBox* kindBox_ = nullptr;
+  QTableWidget* answerLines_ = nullptr;
+  QPushButton* addLineButton_ = nullptr;
+  QPushButton* deleteLineButton_ = nullptr;
+  QLabel* linesNote_ = nullptr;
+  QListWidget* questionRemarks_ = nullptr;
+
+  quiz::QuestionScreen* preview_ = nullptr;
+  QLabel* previewVerdict_ = nullptr;
+  QPushButton* previewAgain_ = nullptr;
+};
+
+}  // namespace editor
