@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QPainterPathStroker>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -92,6 +93,33 @@ void Canvas::FillStroke(const QPainterPath& centreLine, Qt::PenCapStyle cap) {
 
 void Canvas::MoveTo(int x, int y) { position_ = QPoint(x, y); }
 
+namespace {
+
+// The pixels of a thin line from `from` to `to`, the end left out: Bresenham,
+// so every pixel is the one the figure was measured on.
+template <typename Plot>
+void Bresenham(QPoint from, QPoint to, Plot plot) {
+  int x0 = from.x(), y0 = from.y();
+  const int x = to.x(), y = to.y();
+  const int dx = std::abs(x - x0), sx = x0 < x ? 1 : -1;
+  const int dy = -std::abs(y - y0), sy = y0 < y ? 1 : -1;
+  int err = dx + dy;
+  while (!(x0 == x && y0 == y)) {
+    plot(x0, y0);
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += sy;
+    }
+  }
+}
+
+}  // namespace
+
 void Canvas::ThinLine(QPoint from, QPoint to) {
   const qreal ratio = Ratio();
   const QRgb pen = penColor_.rgb();
@@ -106,13 +134,23 @@ void Canvas::ThinLine(QPoint from, QPoint to) {
   const int au = xMajor ? a.x() : a.y(), av = xMajor ? a.y() : a.x();
   const int du = xMajor ? dx : dy, dv = xMajor ? dy : dx;
   const int first = du > 0 ? au : au + du + 1, last = du > 0 ? au + du - 1 : au;
+  // The 1× pixel of each step along u, which keeps device pixels of its own
+  // even where the band passes beside it.
+  std::vector<int> oneTimes(static_cast<size_t>(last - first + 1));
+  Bresenham(a, b, [&](int x, int y) { oneTimes[static_cast<size_t>((xMajor ? x : y) - first)] = xMajor ? y : x; });
   const long double slope = static_cast<long double>(dv) / du;
-  const int uEnd = DeviceEdge(last + 1);
-  for (int ku = DeviceEdge(first); ku < uEnd; ++ku) {
+  // Only the device pixels inside the image are worked out.
+  const int uEnd = std::min(DeviceEdge(last + 1), xMajor ? image_->width() : image_->height());
+  for (int ku = std::max(DeviceEdge(first), 0); ku < uEnd; ++ku) {
     const long double u = (ku + 0.5L) / ratio;
     const long double v = av + 0.5L + (u - (au + 0.5L)) * slope;
-    const int kvFirst = static_cast<int>(std::ceil((v - 0.5L) * ratio - 0.5L));
-    const int kvEnd = static_cast<int>(std::ceil((v + 0.5L) * ratio - 0.5L));
+    int kvFirst = static_cast<int>(std::ceil((v - 0.5L) * ratio - 0.5L));
+    int kvEnd = static_cast<int>(std::ceil((v + 0.5L) * ratio - 0.5L));
+    const int step = std::clamp(static_cast<int>(std::floor(u)), first, last);
+    const int pixelFirst = DeviceEdge(oneTimes[static_cast<size_t>(step - first)]);
+    const int pixelEnd = DeviceEdge(oneTimes[static_cast<size_t>(step - first)] + 1);
+    if (kvEnd <= pixelFirst) kvEnd = pixelFirst + 1;
+    if (kvFirst >= pixelEnd) kvFirst = pixelEnd - 1;
     for (int kv = kvFirst; kv < kvEnd; ++kv) xMajor ? PlotDevice(ku, kv, pen, mask) : PlotDevice(kv, ku, pen, mask);
   }
 }
@@ -124,24 +162,8 @@ void Canvas::LineTo(int x, int y) {
     if (Ratio() != 1) {
       ThinLine(from, position_);
     } else {
-      // Bresenham, so every pixel is the one the figure was measured on; the
-      // end point is left out so joined segments do not overlap.
-      int x0 = from.x(), y0 = from.y();
-      const int dx = std::abs(x - x0), sx = x0 < x ? 1 : -1;
-      const int dy = -std::abs(y - y0), sy = y0 < y ? 1 : -1;
-      int err = dx + dy;
-      while (!(x0 == x && y0 == y)) {
-        PlotPixel(x0, y0);
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-          err += dy;
-          x0 += sx;
-        }
-        if (e2 <= dx) {
-          err += dx;
-          y0 += sy;
-        }
-      }
+      // The end point is left out so joined segments do not overlap.
+      Bresenham(from, position_, [this](int px, int py) { PlotPixel(px, py); });
     }
     Touched(QRect(from, position_).normalized());
     return;
@@ -252,9 +274,12 @@ void Canvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
   while (span <= 0) span += 360.0;
   const int start16 = static_cast<int>(std::lround(start * 16)), span16 = static_cast<int>(std::lround(span * 16));
   if (Ratio() != 1) {
+    // At 1× the arc's pixels run from the rectangle's first pixel to the one
+    // before its last: through their centres.
+    const QRectF inner = rect.adjusted(0, 0, -1, -1);
     QPainterPath path;
-    path.arcMoveTo(rect, start16 / 16.0);
-    path.arcTo(rect, start16 / 16.0, span16 / 16.0);
+    path.arcMoveTo(inner, start16 / 16.0);
+    path.arcTo(inner, start16 / 16.0, span16 / 16.0);
     FillStroke(path, penWidth_ == 1 ? Qt::FlatCap : Qt::RoundCap);
   } else {
     QPainter painter(image_);
