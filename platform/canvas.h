@@ -3,7 +3,9 @@
 // for: a current position, lines that leave out their end point, shapes in
 // bounding rectangles (right and bottom edges excluded), a pen that either
 // copies or masks (bitwise AND with what is already there), and opaque text
-// placed by its top-left corner.
+// placed by its top-left corner. An image with a device pixel ratio above 1
+// gets the same figure at its resolution: the same pixels, each made of
+// device pixels, and text rendered at that resolution.
 
 #include "platform/palette.h"
 
@@ -17,9 +19,14 @@
 #include <functional>
 #include <vector>
 
+class QPainter;
+class QPainterPath;
+
 namespace platform {
 
 enum class PenMode { Copy, Mask };
+// A clear brush leaves the inside of rectangles and ellipses as it is.
+enum class BrushStyle { Solid, Clear };
 
 class Canvas {
  public:
@@ -31,6 +38,7 @@ class Canvas {
   void SetPenWidth(int width) { penWidth_ = width < 1 ? 1 : width; }
   void SetPenMode(PenMode mode) { penMode_ = mode; }
   void SetBrushColor(const QColor& color) { brushColor_ = color; }
+  void SetBrushStyle(BrushStyle style) { brushStyle_ = style; }
   void SetFont(const QFont& font) { font_ = font; }
   void SetTextColor(const QColor& color) { textColor_ = color; }
   QColor PenColor() const { return penColor_; }
@@ -54,10 +62,22 @@ class Canvas {
   int TextWidth(const QString& text) const;
   int TextHeight(const QString& text) const;
 
+  // The image's device pixels per logical pixel.
+  qreal Ratio() const;
+  // The first device pixel of logical image column or row `logical` (the
+  // one after the last of `logical` − 1).
+  int DeviceEdge(int logical) const;
+  // The device pixels of a rectangle of logical pixels in canvas coordinates.
+  QRect DeviceRect(const QRect& rect) const;
+
  private:
   void PlotPixel(int x, int y);
+  void PlotDevice(int x, int y, QRgb colour, bool mask);
+  void FillDevice(const QRect& rect, QRgb colour, bool mask);
+  void ThinLine(QPoint from, QPoint to);
+  void FillStroke(const QPainterPath& centreLine, Qt::PenCapStyle cap);
   void Touched(const QRect& rect);
-  void PreparePainter(class QPainter& painter, bool withPen, bool withBrush) const;
+  void PreparePainter(QPainter& painter, bool withPen, bool withBrush) const;
 
   QImage* image_;
   QPoint origin_;
@@ -66,6 +86,7 @@ class Canvas {
   int penWidth_ = 1;
   PenMode penMode_ = PenMode::Copy;
   QColor brushColor_ = platform::palette::kWhite;
+  BrushStyle brushStyle_ = BrushStyle::Solid;
   QColor textColor_ = platform::palette::kBlack;
   QFont font_;
   QPoint position_;

@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <set>
 #include <string>
@@ -227,6 +228,179 @@ TEST(CanvasArc, RunsCounterClockwiseBetweenTheRays) {
       if (image.pixel(x, y) != kWhite) (y < 45 ? upper : lower) |= y < 45 || y > 55;
   EXPECT_TRUE(upper);
   EXPECT_FALSE(lower);
+}
+
+// Above 1× the canvas draws each logical pixel as the device pixels whose
+// centres fall in it: the same figure, at the image's resolution.
+
+QImage BlankAt(int width, int height, qreal ratio, QRgb colour = kWhite) {
+  QImage image(static_cast<int>(std::ceil(width * ratio - 0.5)), static_cast<int>(std::ceil(height * ratio - 0.5)),
+               QImage::Format_RGB32);
+  image.setDevicePixelRatio(ratio);
+  image.fill(colour);
+  return image;
+}
+
+// The device pixels of logical pixel column or row `v` at `ratio`.
+int Edge(int v, qreal ratio) { return static_cast<int>(std::ceil(v * ratio - 0.5)); }
+
+TEST(CanvasScaled, AThinLineCoversWholeLogicalPixelsWithoutItsEnd) {
+  QImage image = BlankAt(40, 30, 2);
+  Canvas canvas(&image, QPoint(0, 0));
+  canvas.SetPenColor(Qt::black);
+  canvas.MoveTo(2, 5);
+  canvas.LineTo(9, 5);
+  std::set<std::pair<int, int>> expected;
+  for (int x = 4; x < 18; ++x)
+    for (int y = 10; y < 12; ++y) expected.insert({x, y});
+  EXPECT_EQ(PixelsNot(image, kWhite), expected);
+}
+
+TEST(CanvasScaled, TheOriginAndTheRatioApplyTogether) {
+  QImage image = BlankAt(40, 30, 1.5);
+  Canvas canvas(&image, QPoint(3, 1));
+  canvas.FillRect(QRect(1, 1, 2, 1), Qt::black);
+  // Logical columns 4 and 5, row 2: the device pixels whose centres lie in
+  // [6, 9) × [3, 4.5), which is columns 6 to 8 of row 3.
+  std::set<std::pair<int, int>> expected;
+  for (int x = 6; x < 9; ++x) expected.insert({x, 3});
+  EXPECT_EQ(PixelsNot(image, kWhite), expected);
+}
+
+TEST(CanvasScaled, TheMaskAndsEveryDevicePixel) {
+  const QRgb face = qRgb(0xd4, 0xd0, 0xc8);
+  QImage image = BlankAt(10, 10, 2, face);
+  Canvas canvas(&image, QPoint(0, 0));
+  canvas.SetPenMode(PenMode::Mask);
+  canvas.SetPenColor(QColor(0xff, 0x00, 0xff));
+  canvas.MoveTo(0, 0);
+  canvas.LineTo(3, 0);
+  for (int x = 0; x < 6; ++x)
+    for (int y = 0; y < 2; ++y) EXPECT_EQ(image.pixel(x, y), qRgb(0xd4, 0x00, 0xc8)) << x << "," << y;
+  EXPECT_EQ(image.pixel(6, 0), face);
+  EXPECT_EQ(image.pixel(0, 2), face);
+}
+
+// Thin lines of every direction, from one centre.
+void DrawStar(Canvas& c) {
+  c.SetPenColor(QColor(kPen));
+  const QPoint ends[] = {{38, 12}, {37, 25}, {25, 38}, {12, 37}, {3, 36}, {2, 20}, {4, 4}, {20, 2}, {33, 3}, {38, 20}};
+  for (const QPoint& end : ends) {
+    c.MoveTo(20, 20);
+    c.LineTo(end.x(), end.y());
+  }
+}
+
+// Outlines: ellipses, an arc, wide pens.
+void DrawOutlines(Canvas& c) {
+  c.SetPenColor(QColor(kPen));
+  c.SetBrushColor(QColor(kBrush));
+  c.Ellipse(44, 22, 60, 38);
+  c.Arc(62, 4, 96, 38, 96, 21, 62, 21);
+  c.SetBrushStyle(BrushStyle::Clear);
+  c.Ellipse(66, 24, 75, 33);
+  c.SetBrushStyle(BrushStyle::Solid);
+  c.SetPenWidth(3);
+  c.Ellipse(28, 44, 44, 60);
+  c.Polyline({{48, 46}, {60, 58}, {72, 46}, {84, 58}});
+  c.SetPenWidth(10);
+  c.Ellipse(92, 51, 90, 49);
+  c.SetPenWidth(1);
+}
+
+// Every pixel the 1× figure paints with the pen has the pen in its device
+// pixels, or within `reach` logical pixels of them; every device pixel
+// painted with the pen lies on or next to a pixel the 1× figure paints.
+void ExpectSameFigure(void (*draw)(Canvas&), qreal ratio, int reach) {
+  QImage one = BlankAt(100, 64, 1), scaled = BlankAt(100, 64, ratio);
+  Canvas oneCanvas(&one, QPoint(0, 0)), scaledCanvas(&scaled, QPoint(0, 0));
+  draw(oneCanvas);
+  draw(scaledCanvas);
+  int faults = 0;
+  for (int y = 0; y < one.height() && faults < 5; ++y)
+    for (int x = 0; x < one.width() && faults < 5; ++x) {
+      if (one.pixel(x, y) != kPen) continue;
+      bool found = false;
+      for (int ky = Edge(y - reach, ratio); ky < Edge(y + 1 + reach, ratio); ++ky)
+        for (int kx = Edge(x - reach, ratio); kx < Edge(x + 1 + reach, ratio); ++kx)
+          found |= scaled.valid(kx, ky) && scaled.pixel(kx, ky) == kPen;
+      if (!found) ADD_FAILURE() << "nothing at " << x << "," << y << " (" << ++faults << ")";
+    }
+  for (int ky = 0; ky < scaled.height() && faults < 5; ++ky)
+    for (int kx = 0; kx < scaled.width() && faults < 5; ++kx) {
+      if (scaled.pixel(kx, ky) != kPen) continue;
+      const int x = static_cast<int>((kx + 0.5) / ratio), y = static_cast<int>((ky + 0.5) / ratio);
+      bool near = false;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) near |= one.valid(x + dx, y + dy) && one.pixel(x + dx, y + dy) == kPen;
+      if (!near) ADD_FAILURE() << "stray device pixel " << kx << "," << ky << " (" << ++faults << ")";
+    }
+}
+
+class CanvasAtRatio : public ::testing::TestWithParam<qreal> {};
+
+// The lines are where they are at 1×, drawn finer rather than scaled: every
+// pixel of a thin line keeps device pixels of its own.
+TEST_P(CanvasAtRatio, ThinLinesKeepEveryPixelOfTheOneTimesLine) { ExpectSameFigure(DrawStar, GetParam(), 0); }
+
+// Curves and wide pens are rasterised afresh at the device resolution, which
+// may move a pixel of the outline by one.
+TEST_P(CanvasAtRatio, OutlinesRunWithinAPixelOfTheOneTimesOutline) { ExpectSameFigure(DrawOutlines, GetParam(), 1); }
+
+// Whole-pixel shapes (thin lines along an axis, rectangles, frames) cover
+// exactly the device pixels of the 1× pixels.
+TEST_P(CanvasAtRatio, WholePixelShapesCoverExactlyTheirDevicePixels) {
+  const qreal ratio = GetParam();
+  QImage one = BlankAt(60, 60, 1), scaled = BlankAt(60, 60, ratio);
+  for (QImage* image : {&one, &scaled}) {
+    Canvas c(image, QPoint(0, 0));
+    c.SetPenColor(QColor(kPen));
+    c.SetBrushColor(QColor(kBrush));
+    c.MoveTo(3, 3);
+    c.LineTo(50, 3);
+    c.LineTo(50, 40);
+    c.SetPenWidth(3);
+    c.Rectangle(10, 10, 30, 30);
+    c.SetPenWidth(10);
+    c.Rectangle(35, 35, 55, 55);
+  }
+  for (int ky = 0; ky < scaled.height(); ++ky)
+    for (int kx = 0; kx < scaled.width(); ++kx) {
+      const int x = static_cast<int>((kx + 0.5) / ratio), y = static_cast<int>((ky + 0.5) / ratio);
+      ASSERT_EQ(scaled.pixel(kx, ky), one.pixel(x, y)) << kx << "," << ky << " of " << x << "," << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ratios, CanvasAtRatio, ::testing::Values(2.0, 1.5, 1.25),
+                         [](const ::testing::TestParamInfo<qreal>& info) {
+                           return "Times" + std::to_string(static_cast<int>(std::lround(info.param * 100)));
+                         });
+
+// Text is rendered at the device resolution, not as a copy of the 1× text
+// blown up: its box covers exactly the device pixels of the 1× box, and
+// inside the glyphs have edges finer than a logical pixel.
+TEST(CanvasScaled, TextIsRenderedAtTheDeviceResolution) {
+  QImage one = BlankAt(60, 30, 1), scaled = BlankAt(60, 30, 2);
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setPixelSize(11);
+  for (QImage* image : {&one, &scaled}) {
+    Canvas c(image, QPoint(0, 0));
+    c.SetFont(font);
+    c.SetBrushColor(QColor(kBrush));
+    c.TextOut(5, 6, QStringLiteral("Re Z"));
+  }
+  for (int ky = 0; ky < scaled.height(); ++ky)
+    for (int kx = 0; kx < scaled.width(); ++kx)
+      ASSERT_EQ(scaled.pixel(kx, ky) == kWhite, one.pixel(kx / 2, ky / 2) == kWhite) << kx << "," << ky;
+  int split = 0;  // logical pixels whose four device pixels differ
+  for (int y = 0; y < one.height(); ++y)
+    for (int x = 0; x < one.width(); ++x) {
+      const QRgb p = scaled.pixel(2 * x, 2 * y);
+      if (scaled.pixel(2 * x + 1, 2 * y) != p || scaled.pixel(2 * x, 2 * y + 1) != p ||
+          scaled.pixel(2 * x + 1, 2 * y + 1) != p)
+        ++split;
+    }
+  EXPECT_GT(split, 20);
 }
 
 }  // namespace

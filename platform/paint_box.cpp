@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cmath>
+
 namespace platform {
 
 // The parent's shared image; grows with the parent and keeps what was drawn.
@@ -24,12 +26,19 @@ class PaintSurface : public QObject {
   QImage image;
   QColor Background() const { return host_->palette().color(QPalette::Window); }
 
+  // The parent's size in device pixels of its screen, so the figure is
+  // drawn at the screen's resolution rather than scaled up from 1×.
   void Fit() {
-    const QSize size = host_->size().expandedTo(QSize(1, 1));
-    if (image.size() == size) return;
+    const qreal ratio = host_->devicePixelRatioF();
+    const QSize logical = host_->size().expandedTo(QSize(1, 1));
+    const QSize size(static_cast<int>(std::ceil(logical.width() * ratio - 0.5)),
+                     static_cast<int>(std::ceil(logical.height() * ratio - 0.5)));
+    if (image.size() == size && image.devicePixelRatio() == ratio) return;
     QImage grown(size, QImage::Format_RGB32);
+    grown.setDevicePixelRatio(ratio);
     grown.fill(Background());
     if (!image.isNull()) {
+      // Kept until redrawn; after a change of screen scaled to the new one.
       QPainter painter(&grown);
       painter.drawImage(0, 0, image);
     }
@@ -65,10 +74,7 @@ Canvas PaintBox::GetCanvas() {
 }
 
 void PaintBox::Refresh() {
-  surface_->Fit();
-  QPainter painter(&surface_->image);
-  painter.fillRect(geometry(), surface_->Background());
-  painter.end();
+  GetCanvas().FillRect(rect(), surface_->Background());
   repaint();
 }
 
@@ -76,9 +82,10 @@ const QImage& PaintBox::SurfaceImage() const { return surface_->image; }
 QColor PaintBox::Background() const { return surface_->Background(); }
 
 void PaintBox::paintEvent(QPaintEvent* event) {
+  // Device pixel for device pixel: the shared image has the screen's ratio.
   QPainter painter(this);
-  const QRect area = event->rect();
-  painter.drawImage(area.topLeft(), surface_->image, area.translated(pos()));
+  painter.setClipRect(event->rect());
+  painter.drawImage(QPointF(-pos()), surface_->image);
 }
 
 void PaintBox::mousePressEvent(QMouseEvent* event) {

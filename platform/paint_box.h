@@ -3,6 +3,8 @@
 // shares one off-screen image the size of the parent, so two boxes laid on
 // the same rectangle show one picture. A paint box keeps nothing of its own;
 // Refresh() clears its rectangle of the shared image to the background.
+// The shared image has the device pixel ratio of the parent's screen, so
+// what is drawn is sharp at any scale.
 
 #include "platform/canvas.h"
 
@@ -24,7 +26,7 @@ class PaintBox : public QWidget {
   // Clears the box's rectangle of the shared image to the background colour
   // and repaints at once.
   void Refresh();
-  // The shared image (for tests and screenshots).
+  // The shared image, in device pixels (for tests and screenshots).
   const QImage& SurfaceImage() const;
   QColor Background() const;
 

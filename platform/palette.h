@@ -27,5 +27,8 @@ inline constexpr QColor kButtonFace(212, 208, 200);
 inline constexpr QColor kCream(255, 251, 240);
 // The pale yellow behind read-only info fields and the frequency charts.
 inline constexpr QColor kInfoYellow(255, 255, 225);
+// The circles of the filter's zeros on the z-plane, apart from the blue of
+// the cross and the poles and from the figure's black and fuchsia.
+inline constexpr QColor kZeroMarker(0, 128, 128);
 
 }  // namespace platform::palette

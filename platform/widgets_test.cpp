@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtMath>
 
 #include <cmath>
 #include <vector>
@@ -422,6 +423,41 @@ TEST(PaintBox, TwoBoxesOnOneRectangleShareOnePicture) {
   EXPECT_EQ(over.SurfaceImage().pixel(10, 10), qRgb(0, 0, 255));
   over.Refresh();
   EXPECT_EQ(under.SurfaceImage().pixel(10, 10), under.Background().rgb());
+}
+
+// On a screen of more device pixels than logical ones (the run of these
+// tests under QT_SCALE_FACTOR=2) the shared picture has the screen's device
+// pixels and reaches the screen pixel for pixel.
+TEST(PaintBoxScaled, DrawsOnTheScreensDevicePixels) {
+  QWidget parent;
+  parent.resize(100, 80);
+  const qreal ratio = parent.devicePixelRatioF();
+  if (ratio == 1) {
+    ASSERT_FALSE(qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) << "the scale asked for did not reach the screen";
+    GTEST_SKIP() << "for a scaled screen (QT_SCALE_FACTOR=2)";
+  }
+  PaintBox box(&parent);
+  box.setGeometry(10, 10, 50, 40);
+  parent.show();
+  box.Refresh();
+  Canvas canvas = box.GetCanvas();
+  canvas.SetPenColor(Qt::blue);
+  canvas.MoveTo(3, 4);
+  canvas.LineTo(20, 4);
+  const QImage& surface = box.SurfaceImage();
+  EXPECT_EQ(surface.devicePixelRatio(), ratio);
+  EXPECT_EQ(surface.size(), QSize(qCeil(100 * ratio - 0.5), qCeil(80 * ratio - 0.5)));
+  const QImage shown = box.grab().toImage();
+  ASSERT_EQ(shown.size(), QSize(qCeil(50 * ratio - 0.5), qCeil(40 * ratio - 0.5)));
+  const QPoint offset(qCeil(10 * ratio - 0.5), qCeil(10 * ratio - 0.5));
+  int blue = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) {
+      ASSERT_EQ(shown.pixel(x, y), surface.pixel(offset + QPoint(x, y))) << x << "," << y;
+      blue += shown.pixel(x, y) == qRgb(0, 0, 255);
+    }
+  // 17 logical pixels of line, each ratio × ratio device pixels.
+  EXPECT_EQ(blue, qRound(17 * ratio * ratio));
 }
 
 // --- Warning beep --------------------------------------------------------

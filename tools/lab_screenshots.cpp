@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -97,7 +98,9 @@ int main(int argc, char* argv[]) {
   ok &= Save(main, folder, "lab-4-workbench");
   // The plane's figure at twice its size, to check it pixel by pixel.
   if (auto* box = main->findChild<platform::PaintBox*>(QStringLiteral("PaintBox1"))) {
-    const QImage plane = box->SurfaceImage().copy(box->geometry());
+    const QImage& surface = box->SurfaceImage();  // in device pixels
+    const qreal ratio = surface.devicePixelRatio();
+    const QImage plane = surface.copy(QRect(box->pos() * ratio, box->size() * ratio));
     const QString path = folder.filePath(QStringLiteral("lab-4-plane-zoom.png"));
     ok &= plane.scaled(plane.size() * 2).save(path);
   }
@@ -164,5 +167,16 @@ int main(int argc, char* argv[]) {
 
   main->findChild<QAction*>(QStringLiteral("N9"))->trigger();
   ok &= Save(TopLevel("TFormAbout"), folder, "lab-17-about");
+
+  // The zeros beside the poles, following b as it is typed: b1 = 1 and
+  // b2 = 0.5 put them at -0.5 ± j0.5. The page itself, the work having ended.
+  if (QWidget* about = TopLevel("TFormAbout")) about->close();
+  for (const auto& [name, text] : {std::pair{"MaskEdit2", "1"}, std::pair{"MaskEdit3", "05"}}) {
+    auto* field = main->findChild<platform::MaskedEdit*>(QString::fromLatin1(name));
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    Type(field, QString::fromLatin1(text));
+  }
+  ok &= Save(main->findChild<QWidget*>(QStringLiteral("TabSheet3")), folder, "lab-18-zeros");
   return ok ? 0 : 1;
 }

@@ -184,6 +184,7 @@ TForm1::TForm1(LabSession& session) : Plane(session.cross()), session_(session) 
     connect(field, &platform::MaskedEdit::editTextChanged, this, &TForm1::MaskEdit1Change);
     connect(field, &platform::MaskedEdit::keyTyped, this, [this, field](QChar key) { MaskEdit1KeyPress(field, key); });
   }
+  page_->FollowNumerator(Plane, [this] { TabSheet3Show(); });
   connect(page_->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
   connect(page_->PaintBox2, &platform::PaintBox::mousePressed, this, &TForm1::PaintBox2MouseDown);
   connect(page_->PaintBox2, &platform::PaintBox::mouseMoved, this, &TForm1::PaintBox2MouseMove);

@@ -1,8 +1,13 @@
 #include "lab/workbench/coefficient_page.h"
 
+#include "lab/model/rounding.h"
 #include "platform/palette.h"
+#include "platform/text/numbers.h"
 
 #include <QPalette>
+
+#include <optional>
+#include <utility>
 
 namespace lab {
 namespace {
@@ -104,6 +109,33 @@ void CoefficientPage::LayOut(const PlaneGeometry& g) {
   centreOn(Label3, g.CentreX + g.QuarterX);
   LabeledEdit9->SetLeft(g.CentreX - LabeledEdit9->width() - 6);
   LabeledEdit10->SetLeft(Label6->x() + Label6->width() - LabeledEdit10->width());
+}
+
+namespace {
+
+ZeroSet ZerosOf(const std::array<platform::MaskedEdit*, 3>& fields) {
+  // Read as the apply step reads them.
+  const platform::DecimalSeparatorGuard point(QLatin1Char('.'));
+  float b[3];
+  for (int i = 0; i < 3; ++i) {
+    const std::optional<long double> value = platform::TextToFloat(fields[i]->EditText());
+    if (!value) return {};
+    b[i] = f32(*value);
+  }
+  return ComputeZeros(b[0], b[1], b[2]);
+}
+
+}  // namespace
+
+ZeroSet CoefficientPage::Zeros() const { return ZerosOf(MaskEdits); }
+
+void CoefficientPage::FollowNumerator(PlaneEditor& plane, std::function<void()> redraw) {
+  plane.SetZeros(Zeros());
+  for (platform::MaskedEdit* field : MaskEdits)
+    QObject::connect(field, &platform::MaskedEdit::editTextChanged, field, [fields = MaskEdits, &plane, redraw] {
+      plane.SetZeros(ZerosOf(fields));
+      if (!plane.FirstResize) redraw();
+    });
 }
 
 }  // namespace lab

@@ -12,6 +12,7 @@
 #include <QPushButton>
 
 #include <array>
+#include <functional>
 
 namespace lab {
 
@@ -37,6 +38,13 @@ struct CoefficientPage {
   void LayOut(const PlaneGeometry& g);
   // The figure's font: 11 pixels high.
   static QFont FigureFont();
+
+  // The zeros of the b entries as they stand; none while one of them is no
+  // number.
+  ZeroSet Zeros() const;
+  // Hands the zeros of the b entries to `plane` now and on every change of
+  // an entry, each change followed by `redraw` once the plane has its size.
+  void FollowNumerator(PlaneEditor& plane, std::function<void()> redraw);
 };
 
 }  // namespace lab

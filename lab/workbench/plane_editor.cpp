@@ -10,6 +10,8 @@ int RoundPixel(long double value) { return static_cast<int>(std::nearbyint(value
 
 PlaneGeometry PlaneGeometry::FromSize(int width, int height) {
   PlaneGeometry g;
+  g.Width = width;
+  g.Height = height;
   g.CentreX = RoundPixel(width / 2.0L);
   g.CentreY = RoundPixel(height / 2.0L);
   g.QuarterX = RoundPixel(g.CentreX / 2.0L);
@@ -54,6 +56,9 @@ PlaneReadout PlaneEditor::Redraw(platform::Canvas& figure, platform::Canvas& cro
   DrawMarker(cross, MarkerX, MarkerY1);
   DrawMarker(cross, MarkerX, MarkerY2);
   DrawMarker(cross, AcceptedX, AcceptedY);
+  cross.SetBrushStyle(platform::BrushStyle::Clear);
+  for (int i = 0; i < ZeroMarkCount; ++i) DrawZeroMarker(cross, ZeroMarks[i].x(), ZeroMarks[i].y());
+  ZeroMarkCount = 0;
   cross.SetPenColor(platform::palette::kBlack);
 
   // 2. The figure.
@@ -70,6 +75,16 @@ PlaneReadout PlaneEditor::Redraw(platform::Canvas& figure, platform::Canvas& cro
 
   PlaneReadout readout;
   readout.stable = IsStable(c.a1, c.a2);
+
+  // 4. The zeros, under the cross and the pole markers.
+  cross.SetPenColor(platform::palette::kZeroMarker);
+  for (int i = 0; i < zeros_.count; ++i)
+    if (const std::optional<QPoint> at = ZeroMarkerPosition(Geometry, zeros_.re[i], zeros_.im[i])) {
+      DrawZeroMarker(cross, at->x(), at->y());
+      ZeroMarks[ZeroMarkCount++] = *at;
+    }
+  cross.SetBrushStyle(platform::BrushStyle::Solid);
+  cross.SetPenColor(platform::palette::kBlack);
 
   // 5. The cross.
   cross.SetPenColor(platform::palette::kBlue);
@@ -109,6 +124,19 @@ void DrawMarker(platform::Canvas& canvas, int x, int y) {
   canvas.LineTo(x, y + 4);
 }
 
+void DrawZeroMarker(platform::Canvas& canvas, int x, int y) { canvas.Ellipse(x - 4, y - 4, x + 4, y + 4); }
+
+std::optional<QPoint> ZeroMarkerPosition(const PlaneGeometry& g, float re, float im) {
+  // Zeros far off the plane are refused before rounding, so no pixel overflows.
+  const long double dx = 60.0L * re, dy = 60.0L * im;
+  if (!(std::fabs(dx) <= g.Width && std::fabs(dy) <= g.Height)) return {};
+  const QPoint at(RoundPixel(dx) + g.ZCentreX(), g.OriginY() - RoundPixel(dy));
+  constexpr int kReach = 4;  // the circle's pixels either side of its centre
+  if (at.x() - kReach < g.CentreX || at.x() + kReach >= g.Width || at.y() - kReach < 0 || at.y() + kReach >= g.Height)
+    return {};
+  return at;
+}
+
 namespace {
 
 void DrawAxis(platform::Canvas& c, QPoint from, QPoint tip, QPoint head1, QPoint head2) {
@@ -122,8 +150,13 @@ void DrawAxis(platform::Canvas& c, QPoint from, QPoint tip, QPoint head1, QPoint
 }  // namespace
 
 void DrawPlaneFigure(platform::Canvas& c, const PlaneGeometry& g, const QColor& background, const QFont& font) {
-  const int qx = g.QuarterX, qy = g.QuarterY, px = g.OriginX(), zx = g.ZCentreX();
   c.SetBrushColor(background);
+  DrawPlaneLines(c, g);
+  DrawPlaneTexts(c, g, background, font);
+}
+
+void DrawPlaneLines(platform::Canvas& c, const PlaneGeometry& g) {
+  const int qx = g.QuarterX, qy = g.QuarterY, px = g.OriginX(), zx = g.ZCentreX();
   c.SetPenMode(platform::PenMode::Mask);
   c.SetPenWidth(1);
   c.SetPenColor(platform::palette::kBlack);
@@ -145,7 +178,11 @@ void DrawPlaneFigure(platform::Canvas& c, const PlaneGeometry& g, const QColor& 
   DrawAxis(c, {zx, qy + 140}, {zx, qy - 20}, {zx + 3, qy - 10}, {zx - 3, qy - 10});
   c.SetPenColor(platform::palette::kBlack);
   c.SetPenMode(platform::PenMode::Copy);
+}
 
+void DrawPlaneTexts(platform::Canvas& c, const PlaneGeometry& g, const QColor& background, const QFont& font) {
+  const int qx = g.QuarterX, qy = g.QuarterY, px = g.OriginX(), zx = g.ZCentreX();
+  c.SetBrushColor(background);
   c.SetFont(font);
   c.SetTextColor(platform::palette::kBlack);
   struct Text {

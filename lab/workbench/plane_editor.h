@@ -4,12 +4,14 @@
 // figure's box and the cross's box, laid on one another).
 
 #include "lab/model/filter_model.h"
+#include "lab/model/zeros.h"
 #include "platform/canvas.h"
 
 #include <QColor>
 #include <QFont>
 #include <QPoint>
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -20,6 +22,7 @@ int RoundPixel(long double value);
 
 // Derived from the paint box size; pixels in paint-box coordinates.
 struct PlaneGeometry {
+  int Width = 0, Height = 0;
   int CentreX = 0, CentreY = 0, QuarterX = 0, QuarterY = 0;
   QPoint TriangleLeft, TriangleRight;
   int OriginX() const { return CentreX - QuarterX; }       // a1 = 0
@@ -51,14 +54,21 @@ class PlaneEditor {
   int AcceptedX = 0, AcceptedY = 0;
   PlaneGeometry Geometry;
   int MarkerX = 0, MarkerY1 = 0, MarkerY2 = 0;
+  // The centres of the zero circles drawn last.
+  std::array<QPoint, 2> ZeroMarks{};
+  int ZeroMarkCount = 0;
   bool FirstResize = true;
+
+  // The numerator's zeros, circled from the next redraw on.
+  void SetZeros(const ZeroSet& zeros) { zeros_ = zeros; }
 
   // Geometry from the paint box size; the cross to its start position on the
   // first call, restored from its a1, a2 afterwards.
   void Resize(int width, int height);
-  // The redraw: erases the old cross and markers on `cross`, draws the figure
-  // on `figure`, accepts or refuses the requested cross, draws it and the
-  // pole markers. `background` is the boxes' colour, `font` the figure's.
+  // The redraw: erases the old cross, zero circles and markers on `cross`,
+  // draws the figure on `figure`, accepts or refuses the requested cross,
+  // draws the zero circles, then over them the cross and the pole markers. `background` is the boxes' colour, `font`
+  // the figure's.
   PlaneReadout Redraw(platform::Canvas& figure, platform::Canvas& cross, const QColor& background, const QFont& font);
   // The status-panel text for the pointer at (x, y), empty outside the
   // accepted region.
@@ -75,6 +85,7 @@ class PlaneEditor {
  private:
   CrossCoefficients Map(int x, int y) const;
 
+  ZeroSet zeros_;
   CrossCoefficients own_{0, 0};
   CrossCoefficients* cross_ = &own_;
 };
@@ -82,7 +93,15 @@ class PlaneEditor {
 // The plus shape of the cross and markers: arms from −3 to +4, end points
 // left out, so 7 pixels each.
 void DrawMarker(platform::Canvas& canvas, int x, int y);
+// A zero's circle: nine pixels across, centred on (x, y), inside left as it is.
+void DrawZeroMarker(platform::Canvas& canvas, int x, int y);
+// Where the circle of the zero re + j·im goes, or nothing when the circle
+// would not lie wholly in the z-plane's half of the box.
+std::optional<QPoint> ZeroMarkerPosition(const PlaneGeometry& g, float re, float im);
 // The static figure: triangle, parabola arc, unit circle, axes, texts.
 void DrawPlaneFigure(platform::Canvas& canvas, const PlaneGeometry& g, const QColor& background, const QFont& font);
+// Its parts: the lines, and the texts over them.
+void DrawPlaneLines(platform::Canvas& canvas, const PlaneGeometry& g);
+void DrawPlaneTexts(platform::Canvas& canvas, const PlaneGeometry& g, const QColor& background, const QFont& font);
 
 }  // namespace lab

@@ -6,8 +6,12 @@
 
 #include <QImage>
 
+#include <cmath>
+#include <optional>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace lab {
 namespace {
@@ -179,6 +183,199 @@ TEST_F(PlaneEditorTest, TheFigureIsDrawnInBlackAndFuchsia) {
   // The unit circle's leftmost point.
   EXPECT_EQ(image.pixel(g.ZCentreX() - 61, g.QuarterY + 60), 0xff000000u);
 }
+
+// The zeros of the b entries, circled in a colour of their own.
+
+const QRgb kZero = platform::palette::kZeroMarker.rgb();
+
+int CountColour(const QImage& image, QRgb colour) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == colour;
+  return n;
+}
+
+struct ZeroMarkCase {
+  const char* name;
+  float re, im;
+  bool drawn;
+  int dx, dy;  // from the z-plane's centre, upwards negative
+};
+
+class ZeroMarkerPositionTest : public ::testing::TestWithParam<ZeroMarkCase> {};
+
+TEST_P(ZeroMarkerPositionTest, PlacesTheCircleOnTheZPlaneHalfOnly) {
+  const ZeroMarkCase& c = GetParam();
+  const PlaneGeometry g = PlaneGeometry::FromSize(kWidth, kHeight);
+  const std::optional<QPoint> at = ZeroMarkerPosition(g, c.re, c.im);
+  ASSERT_EQ(at.has_value(), c.drawn);
+  if (c.drawn) {
+    EXPECT_EQ(*at, QPoint(g.ZCentreX() + c.dx, g.OriginY() + c.dy));
+  }
+}
+
+// The z-plane half runs from x = 302 to 603 and y from 0 to 384; a circle
+// reaches four pixels either side of its centre, so centres run from Re
+// −2.45 to 2.43 and from Im 2.53 to −3.73.
+INSTANTIATE_TEST_SUITE_P(
+    Table, ZeroMarkerPositionTest,
+    ::testing::Values(ZeroMarkCase{"Origin", 0, 0, true, 0, 0}, ZeroMarkCase{"One", 1, 0, true, 60, 0},
+                      ZeroMarkCase{"MinusJ", 0, -1, true, 0, 60},
+                      ZeroMarkCase{"HalfUpToEven", 0.125f, 0, true, 8, 0},      // 7.5 pixels
+                      ZeroMarkCase{"HalfDownToEven", 0, 0.375f, true, 0, -22},  // 22.5 pixels
+                      ZeroMarkCase{"InsideTheRightEdge", 2.43f, 0, true, 146, 0},
+                      ZeroMarkCase{"PastTheRightEdge", 2.45f, 0, false, 0, 0},
+                      ZeroMarkCase{"InsideTheLeftBorder", -2.45f, 0, true, -147, 0},
+                      ZeroMarkCase{"OverTheCoefficientPlane", -2.5f, 0, false, 0, 0},
+                      ZeroMarkCase{"PastTheTop", 0, 2.55f, false, 0, 0}, ZeroMarkCase{"FarAway", -9999, 0, false, 0, 0},
+                      ZeroMarkCase{"Huge", 3e38f, -3e38f, false, 0, 0}),
+    [](const ::testing::TestParamInfo<ZeroMarkCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PlaneEditorTest, ZerosAreNineWideCirclesOpenInside) {
+  // b = 1, 0, 0.25: zeros at ±0.5j, on the imaginary axis.
+  editor.SetZeros(ComputeZeros(1, 0, 0.25f));
+  Redraw();
+  ASSERT_EQ(editor.ZeroMarkCount, 2);
+  const int x = editor.Geometry.ZCentreX(), oy = editor.Geometry.OriginY();
+  for (int y : {oy - 30, oy + 30}) {
+    EXPECT_EQ(image.pixel(x - 4, y), kZero);
+    EXPECT_EQ(image.pixel(x + 4, y), kZero);
+    EXPECT_EQ(image.pixel(x, y - 4), kZero);
+    EXPECT_EQ(image.pixel(x, y + 4), kZero);
+    EXPECT_NE(image.pixel(x - 5, y), kZero);
+    EXPECT_NE(image.pixel(x + 5, y), kZero);
+    // Inside, the axis shows through.
+    EXPECT_EQ(image.pixel(x, y), platform::palette::kFuchsia.rgb() & kFace);
+    EXPECT_EQ(image.pixel(x + 2, y), kFace);
+  }
+}
+
+TEST_F(PlaneEditorTest, ZerosOffThePlaneAreNotDrawn) {
+  // b = 0.001, 9.999, 0.001: one zero by the origin, one near −10 000.
+  editor.SetZeros(ComputeZeros(0.001f, 9.999f, 0.001f));
+  Redraw();
+  EXPECT_EQ(editor.ZeroMarkCount, 1);
+  // b = 1, 2.6, 0: zeros at 0 and −2.6, which would lie over the coefficient plane.
+  editor.SetZeros(ComputeZeros(1, 2.6f, 0));
+  Redraw();
+  EXPECT_EQ(editor.ZeroMarkCount, 1);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < editor.Geometry.CentreX; ++x) ASSERT_NE(image.pixel(x, y), kZero) << x << "," << y;
+}
+
+TEST_F(PlaneEditorTest, ZerosGoneLeaveThePictureAsIfNeverDrawn) {
+  QImage never = image.copy();
+  editor.SetZeros(ComputeZeros(1, 0, -1));  // ±1, on the circle and the axis
+  Redraw();
+  EXPECT_GT(CountColour(image, kZero), 20);
+  editor.SetZeros({});
+  Redraw();
+  EXPECT_EQ(CountColour(image, kZero), 0);
+  EXPECT_TRUE(image == never);
+}
+
+TEST_F(PlaneEditorTest, TheCrossAndPoleMarkersAreTheSameWithZerosUnderThem) {
+  const QImage without = image.copy();
+  // Zeros whose circles run through the arms of the pole markers.
+  const PlaneGeometry& g = editor.Geometry;
+  const QPoint centres[] = {{editor.MarkerX + 3, editor.MarkerY1}, {editor.MarkerX - 2, editor.MarkerY2 + 1}};
+  ZeroSet zeros;
+  zeros.count = 2;
+  for (int i = 0; i < 2; ++i) {
+    zeros.re[i] = (centres[i].x() - g.ZCentreX()) / 60.0f;
+    zeros.im[i] = (g.OriginY() - centres[i].y()) / 60.0f;
+  }
+  editor.SetZeros(zeros);
+  Redraw();
+  ASSERT_EQ(editor.ZeroMarkCount, 2);
+  EXPECT_EQ(editor.ZeroMarks[0], centres[0]);
+  EXPECT_EQ(editor.ZeroMarks[1], centres[1]);
+  EXPECT_GT(CountColour(image, kZero), 30);
+
+  auto markerPixels = [this](const QImage& picture) {
+    std::vector<QRgb> pixels;
+    const QPoint markers[] = {
+        {editor.MarkerX, editor.MarkerY1}, {editor.MarkerX, editor.MarkerY2}, {editor.CrossX, editor.CrossY}};
+    for (const QPoint& m : markers)
+      for (int d = -3; d <= 3; ++d) {
+        pixels.push_back(picture.pixel(m.x() + d, m.y()));
+        pixels.push_back(picture.pixel(m.x(), m.y() + d));
+      }
+    return pixels;
+  };
+  EXPECT_EQ(markerPixels(image), markerPixels(without));
+  // Circles drawn over the markers would have changed them.
+  QImage over = image.copy();
+  platform::Canvas canvas(&over, QPoint(0, 0));
+  canvas.SetPenColor(platform::palette::kZeroMarker);
+  canvas.SetBrushStyle(platform::BrushStyle::Clear);
+  for (const QPoint& c : centres) DrawZeroMarker(canvas, c.x(), c.y());
+  EXPECT_NE(markerPixels(over), markerPixels(without));
+}
+
+// Above 1× the plane is drawn at the device resolution in the 1× geometry.
+
+QImage PlaneImage(qreal ratio) {
+  QImage image(static_cast<int>(std::ceil(kWidth * ratio - 0.5)), static_cast<int>(std::ceil(kHeight * ratio - 0.5)),
+               QImage::Format_RGB32);
+  image.setDevicePixelRatio(ratio);
+  image.fill(0xffd4d0c8);
+  return image;
+}
+
+int Edge(int v, qreal ratio) { return static_cast<int>(std::ceil(v * ratio - 0.5)); }
+
+class PlaneAtRatio : public ::testing::TestWithParam<qreal> {};
+
+// Every pixel drawn at 1× has drawn device pixels within a pixel of it, and
+// every drawn device pixel lies within a pixel of one drawn at 1×; the
+// markers, whole pixels, keep exactly their pixels and colour. (Where lines
+// cross, the mask may mix colours differently, so colours are not compared.)
+TEST_P(PlaneAtRatio, LinesAndMarkersStayWhereTheyAreAtOneTimes) {
+  const qreal ratio = GetParam();
+  QImage one = PlaneImage(1), scaled = PlaneImage(ratio);
+  const PlaneGeometry g = PlaneGeometry::FromSize(kWidth, kHeight);
+  for (QImage* image : {&one, &scaled}) {
+    platform::Canvas c(image, QPoint(0, 0));
+    DrawPlaneLines(c, g);
+    c.SetPenColor(platform::palette::kZeroMarker);
+    c.SetBrushStyle(platform::BrushStyle::Clear);
+    DrawZeroMarker(c, g.ZCentreX() + 60, g.OriginY());
+    c.SetPenColor(platform::palette::kBlue);
+    DrawMarker(c, g.ZCentreX() + 45, g.OriginY() - 35);
+  }
+  const QRgb face = one.pixel(0, 0);
+  int faults = 0;
+  for (int y = 0; y < one.height() && faults < 5; ++y)
+    for (int x = 0; x < one.width() && faults < 5; ++x) {
+      const QRgb p = one.pixel(x, y);
+      if (p == face) continue;
+      const bool blue = p == platform::palette::kBlue.rgb();
+      const int reach = blue ? 0 : 1;
+      bool found = false, all = true;
+      for (int ky = Edge(y - reach, ratio); ky < Edge(y + 1 + reach, ratio); ++ky)
+        for (int kx = Edge(x - reach, ratio); kx < Edge(x + 1 + reach, ratio); ++kx) {
+          found |= scaled.pixel(kx, ky) != face;
+          all &= scaled.pixel(kx, ky) == p;
+        }
+      if (!found || (blue && !all)) ADD_FAILURE() << "missing at " << x << "," << y << " (" << ++faults << ")";
+    }
+  for (int ky = 0; ky < scaled.height() && faults < 5; ++ky)
+    for (int kx = 0; kx < scaled.width() && faults < 5; ++kx) {
+      const QRgb p = scaled.pixel(kx, ky);
+      if (p == face) continue;
+      const int x = static_cast<int>((kx + 0.5) / ratio), y = static_cast<int>((ky + 0.5) / ratio);
+      bool near = false;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) near |= one.pixel(x + dx, y + dy) != face;
+      if (!near) ADD_FAILURE() << "stray at " << kx << "," << ky << " (" << ++faults << ")";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ratios, PlaneAtRatio, ::testing::Values(2.0, 1.5, 1.25),
+                         [](const ::testing::TestParamInfo<qreal>& info) {
+                           return "Times" + std::to_string(static_cast<int>(std::lround(info.param * 100)));
+                         });
 
 }  // namespace
 }  // namespace lab

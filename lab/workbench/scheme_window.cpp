@@ -11,6 +11,7 @@
 #include <QPalette>
 #include <QPushButton>
 
+#include <cmath>
 #include <vector>
 
 namespace lab {
@@ -191,11 +192,21 @@ void TForm4::FormPaint() { DrawScheme(canvas_, SchemeMeasures::FromBevel(Bevel2-
 // Every paint erases to the window's colour and draws the whole diagram, as
 // the desktop does for a window with a paint handler; the bevels, being
 // child frames, go on top.
+// The picture has the screen's device pixels, so the diagram stays sharp at
+// any scale.
 void TForm4::paintEvent(QPaintEvent* event) {
+  const qreal ratio = devicePixelRatioF();
+  if (picture_.devicePixelRatio() != ratio) {
+    // Assigned in place: the canvas keeps pointing at it.
+    picture_ = QImage(static_cast<int>(std::ceil(kClientWidth * ratio - 0.5)),
+                      static_cast<int>(std::ceil(kClientHeight * ratio - 0.5)), QImage::Format_RGB32);
+    picture_.setDevicePixelRatio(ratio);
+  }
   picture_.fill(kSilver);
   FormPaint();
   QPainter painter(this);
-  painter.drawImage(event->rect(), picture_, event->rect());
+  painter.setClipRect(event->rect());
+  painter.drawImage(QPointF(0, 0), picture_);
 }
 
 // Only "Закрыть" and the close box close the window; Esc does not.

@@ -59,7 +59,8 @@ class TForm4 : public QDialog {
   // "Закрыть": closes with the result Accepted.
   void Button1Click() { accept(); }
 
-  // What the paints have drawn so far, before the bevels go on top.
+  // What the paints have drawn so far, before the bevels go on top, in the
+  // screen's device pixels.
   const QImage& Picture() const { return picture_; }
 
  protected:

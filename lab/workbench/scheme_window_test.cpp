@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -343,6 +344,56 @@ TEST(SchemeWindow, EachOpeningIsAFreshWindowKeptUntilTheOwnerGoes) {
   ASSERT_EQ(windows.size(), 2);
   EXPECT_NE(windows[0], windows[1]);
   for (TForm4* w : windows) EXPECT_FALSE(w->isVisible());
+}
+
+// On a scaled screen (the run under QT_SCALE_FACTOR=2) the diagram is drawn
+// at the screen's resolution in the design's geometry, and shown pixel for
+// pixel.
+TEST(SchemeWindowScaled, DrawsTheDesignAtTheScreensResolution) {
+  TForm4 window(nullptr);
+  const qreal ratio = window.devicePixelRatioF();
+  if (ratio == 1) {
+    ASSERT_FALSE(qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) << "the scale asked for did not reach the screen";
+    GTEST_SKIP() << "for a scaled screen (QT_SCALE_FACTOR=2)";
+  }
+  // From the second paint on the outline is blue, as in the reference below.
+  window.grab();
+  const QImage shown = window.grab().toImage();
+  const QImage& picture = window.Picture();
+  ASSERT_EQ(picture.devicePixelRatio(), ratio);
+  auto edge = [ratio](int v) { return static_cast<int>(std::ceil(v * ratio - 0.5)); };
+  ASSERT_EQ(picture.size(), QSize(edge(632), edge(366)));
+  // Inside the sunken bevel the window shows the picture itself.
+  for (int ky = edge(14); ky < edge(324); ++ky)
+    for (int kx = edge(14); kx < edge(620); ++kx)
+      ASSERT_EQ(shown.pixel(kx, ky), picture.pixel(kx, ky)) << kx << "," << ky;
+
+  QImage one(632, 366, QImage::Format_RGB32);
+  one.fill(kSilver);
+  platform::Canvas canvas(&one, QPoint(0, 0));
+  canvas.SetFont(window.font());
+  DrawScheme(canvas, SchemeMeasures::FromBevel(614, 318));
+  DrawScheme(canvas, SchemeMeasures::FromBevel(614, 318));
+  // Every blue pixel of the 1× diagram is blue at the screen's resolution
+  // within a pixel of it, and no blue lies further from the 1× strokes.
+  int faults = 0;
+  for (int y = 0; y < one.height() && faults < 5; ++y)
+    for (int x = 0; x < one.width() && faults < 5; ++x) {
+      if (one.pixel(x, y) != kBlue) continue;
+      bool found = false;
+      for (int ky = edge(y - 1); ky < edge(y + 2); ++ky)
+        for (int kx = edge(x - 1); kx < edge(x + 2); ++kx) found |= picture.pixel(kx, ky) == kBlue;
+      if (!found) ADD_FAILURE() << "no blue by " << x << "," << y << " (" << ++faults << ")";
+    }
+  for (int ky = 0; ky < picture.height() && faults < 5; ++ky)
+    for (int kx = 0; kx < picture.width() && faults < 5; ++kx) {
+      if (picture.pixel(kx, ky) != kBlue) continue;
+      const int x = static_cast<int>((kx + 0.5) / ratio), y = static_cast<int>((ky + 0.5) / ratio);
+      bool near = false;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) near |= one.valid(x + dx, y + dy) && one.pixel(x + dx, y + dy) == kBlue;
+      if (!near) ADD_FAILURE() << "stray blue at " << kx << "," << ky << " (" << ++faults << ")";
+    }
 }
 
 }  // namespace
