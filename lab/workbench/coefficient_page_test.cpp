@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QSet>
 #include <QTest>
 #include <QWidget>
 
@@ -41,11 +42,11 @@ TEST_F(CoefficientPageZeros, NoRedrawBeforeThePlaneHasItsSize) {
 
 TEST_F(CoefficientPageZeros, EveryTypedDigitMovesTheCircles) {
   plane.Resize(604, 385);
-  // b = 1, 0, 0: a double zero at the origin.
+  // b = 1, 0, 0, the starting entries: b0 alone has nothing to mark, so the
+  // starting picture stays as it was.
   platform::Canvas figure(&image, QPoint(0, 0)), cross(&image, QPoint(0, 0));
   plane.Redraw(figure, cross, QColor(kFace), QFont());
-  ASSERT_EQ(plane.ZeroMarkCount, 2);
-  EXPECT_EQ(plane.ZeroMarks[0], QPoint(plane.Geometry.ZCentreX(), plane.Geometry.OriginY()));
+  EXPECT_EQ(plane.ZeroMarkCount, 0);
 
   // Typing 0.25 into b2 digit by digit: 0, 2, 5 each redraw at once.
   QLineEdit* b2 = page.MaskEdits[2];
@@ -68,6 +69,13 @@ TEST_F(CoefficientPageZeros, EveryTypedDigitMovesTheCircles) {
   page.MaskEdits[1]->SetNegative(true);
   ASSERT_EQ(plane.ZeroMarkCount, 1);
   EXPECT_EQ(plane.ZeroMarks[0], QPoint(x + 15, oy));
+  // b = 1, 0.5, 0: the zero at the origin is marked beside the one at −0.5.
+  page.MaskEdits[0]->SetEditText(QStringLiteral("1.000"));
+  page.MaskEdits[1]->SetNegative(false);
+  page.MaskEdits[1]->SetEditText(QStringLiteral("0.500"));
+  page.MaskEdits[2]->SetEditText(QStringLiteral("0.000"));
+  ASSERT_EQ(plane.ZeroMarkCount, 2);
+  EXPECT_EQ(QSet<QPoint>({plane.ZeroMarks[0], plane.ZeroMarks[1]}), QSet<QPoint>({QPoint(x, oy), QPoint(x - 30, oy)}));
 }
 
 TEST_F(CoefficientPageZeros, ZerosReadTheEntriesAsTheApplyStepDoes) {
