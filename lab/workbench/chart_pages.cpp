@@ -1,5 +1,7 @@
 #include "lab/workbench/chart_pages.h"
 
+#include "lab/workbench/chart_cursor.h"
+
 #include "platform/palette.h"
 
 #include <QAction>
@@ -9,9 +11,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QEvent>
-#include <QGraphicsEllipseItem>
 #include <QGraphicsLayout>
-#include <QGraphicsLineItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QScatterSeries>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -605,21 +606,6 @@ QString ChartPages::MarksText(int chart) const { return charts_[chart].marksText
 
 // --- The read-out under the mouse -----------------------------------------
 
-void ChartPages::MakeCursor(int chart) {
-  Chart& c = charts_[chart];
-  QGraphicsScene* scene = c.view->scene();
-  c.cursor = new QGraphicsLineItem;
-  c.cursor->setPen(QPen(kCursorColour, 1));
-  c.cursor->setZValue(20);
-  scene->addItem(c.cursor);
-  c.cursorDot = new QGraphicsEllipseItem(-3, -3, 6, 6);
-  c.cursorDot->setPen(QPen(kCursorColour, 1));
-  c.cursorDot->setBrush(platform::palette::kWhite);
-  c.cursorDot->setZValue(21);
-  scene->addItem(c.cursorDot);
-  c.readoutLabel = MakeLabel(scene, c.readoutBox, 22);
-}
-
 bool ChartPages::ShowReadout(int chart, int viewportX) {
   Chart& c = charts_[chart];
   Shown(chart);
@@ -627,7 +613,7 @@ bool ChartPages::ShowReadout(int chart, int viewportX) {
     HideReadout(chart);
     return false;
   }
-  if (!c.cursor) MakeCursor(chart);
+  if (!c.cursor) c.cursor = new ChartCursor(c.view);
   const QRectF plot = c.chart->plotArea().translated(c.chart->pos());
   const double sceneX = c.view->mapToScene(QPoint(viewportX, 0)).x();
   const double x = c.chart->mapToValue(QPointF(sceneX, plot.center().y()) - c.chart->pos(), c.plotted).x();
@@ -639,19 +625,10 @@ bool ChartPages::ShowReadout(int chart, int viewportX) {
   const int index = static_cast<int>(next - c.samples.begin());
   if (index == c.readoutIndex) return true;
   c.readoutIndex = index;
-  const ChartSample& sample = *next;
-  const QPointF at = c.chart->mapToPosition(QPointF(sample.argument, sample.value), c.plotted) + c.chart->pos();
-  c.cursor->setLine(at.x(), plot.top(), at.x(), plot.bottom());
-  c.cursor->show();
-  c.cursorDot->setPos(at);
-  c.cursorDot->setVisible(plot.contains(at));
+  const QPointF at = c.chart->mapToPosition(QPointF(next->argument, next->value), c.plotted) + c.chart->pos();
+  const QRectF plotInView(c.view->mapFromScene(plot.topLeft()), plot.size());
   const QString text = ReadoutText(chart);
-  SetLabel(c.readoutBox, c.readoutLabel, text);
-  // Beside the cursor at the top of the plot, on the side with room.
-  const qreal width = c.readoutBox->rect().width();
-  const qreal left = at.x() + 6 + width <= plot.right() ? at.x() + 6 : at.x() - 6 - width;
-  c.readoutBox->setPos(std::max(left, plot.left()), plot.top() + 4);
-  c.readoutBox->show();
+  c.cursor->Place(c.view->mapFromScene(at).x(), plotInView, QPointF(c.view->mapFromScene(at)), text);
   emit readoutChanged(text);
   return true;
 }
@@ -661,8 +638,6 @@ void ChartPages::HideReadout(int chart) {
   if (c.readoutIndex < 0) return;
   c.readoutIndex = -1;
   c.cursor->hide();
-  c.cursorDot->hide();
-  c.readoutBox->hide();
   emit readoutChanged(QString());
 }
 
@@ -688,11 +663,6 @@ QImage ChartPages::ChartImage(int chart, qreal scale) {
     c.chart->resize(size);
   }
   if (c.chart->layout()) c.chart->layout()->activate();
-  // What follows the mouse is not part of the chart.
-  const bool cursorShown = c.readoutIndex >= 0;
-  for (QGraphicsItem* item : {static_cast<QGraphicsItem*>(c.cursor), static_cast<QGraphicsItem*>(c.cursorDot),
-                              static_cast<QGraphicsItem*>(c.readoutBox)})
-    if (item && cursorShown) item->hide();
   QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(scale);
   image.fill(platform::palette::kWhite);
@@ -702,9 +672,6 @@ QImage ChartPages::ChartImage(int chart, qreal scale) {
     painter.setRenderHint(QPainter::TextAntialiasing);
     c.view->scene()->render(&painter, QRectF(QPointF(), size), QRectF(c.chart->pos(), size));
   }
-  for (QGraphicsItem* item : {static_cast<QGraphicsItem*>(c.cursor), static_cast<QGraphicsItem*>(c.cursorDot),
-                              static_cast<QGraphicsItem*>(c.readoutBox)})
-    if (item && cursorShown) item->show();
   return image;
 }
 
@@ -756,6 +723,16 @@ void ChartPages::Fill(const FilterCoefficients& applied, ResponseBuffer& buffer)
   take(3, ComputeStep(applied, buffer));
   for (int i = 0; i < 4; ++i)
     if (pages_[i]->isVisible()) Shown(i);
+  QTimer::singleShot(0, this, &ChartPages::LayOutHiddenPages);
+}
+
+void ChartPages::LayOutHiddenPages() {
+  for (int i = 0; i < 4; ++i)
+    if (charts_[i].pending) {
+      Shown(i);
+      QTimer::singleShot(0, this, &ChartPages::LayOutHiddenPages);
+      return;
+    }
 }
 
 }  // namespace lab

@@ -21,8 +21,6 @@
 
 class QAction;
 class QWidget;
-class QGraphicsLineItem;
-class QGraphicsEllipseItem;
 class QGraphicsRectItem;
 class QGraphicsSimpleTextItem;
 QT_BEGIN_NAMESPACE
@@ -37,6 +35,8 @@ class QXYSeries;
 QT_END_NAMESPACE
 
 namespace lab {
+
+class ChartCursor;
 
 // The label step an axis uses: the desired step, widened through the 1-2-5
 // sequence until at most `maxLabels` steps span the range.
@@ -145,10 +145,7 @@ class ChartPages : public QObject {
     QScatterSeries* markPoint = nullptr;
     QGraphicsRectItem* marksBox = nullptr;
     QGraphicsSimpleTextItem* marksLabel = nullptr;
-    QGraphicsLineItem* cursor = nullptr;
-    QGraphicsEllipseItem* cursorDot = nullptr;
-    QGraphicsRectItem* readoutBox = nullptr;
-    QGraphicsSimpleTextItem* readoutLabel = nullptr;
+    ChartCursor* cursor = nullptr;
     int readoutIndex = -1;  // into samples; −1 while hidden
   };
   void Shown(int chart);
@@ -156,7 +153,9 @@ class ChartPages : public QObject {
   void LayOutPrevious(int chart);
   void LayOutMarks(int chart);
   void PlaceMarksBox(int chart);
-  void MakeCursor(int chart);
+  // Lays out, one per turn of the event loop, the charts whose pages are
+  // hidden, so that a page comes up with its curve already in place.
+  void LayOutHiddenPages();
   void AddMenu(int chart);
   // Lays the chart out again when an option changed what it shows.
   void Refresh(int chart);
