@@ -91,7 +91,9 @@ TEST_F(LabCharts, EachChartHasItsContextMenuWithTheOptionsOff) {
     QChartView* view = ShowChart(chart);
     EXPECT_EQ(platform::ContextMenuTexts(view->viewport()), menus[chart]) << chart;
     for (const char* name : {"ChartMarksAction", "DecibelAction", "PreviousAction"})
-      if (QAction* option = Action(view, name)) EXPECT_FALSE(option->isChecked()) << name;
+      if (QAction* option = Action(view, name)) {
+        EXPECT_FALSE(option->isChecked()) << name;
+      }
     EXPECT_EQ(Action(view, "CopyChartAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
     EXPECT_EQ(Action(view, "CopyDataAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
   }
@@ -104,7 +106,7 @@ TEST_F(LabCharts, TheCopyKeysPutTheShownChartOnTheClipboard) {
   QGuiApplication::clipboard()->clear();
   QTest::keyClick(main, Qt::Key_C, Qt::ControlModifier);
   const QImage image = QGuiApplication::clipboard()->image();
-  EXPECT_EQ(image.size(), view->viewport()->size() * 2);
+  EXPECT_EQ(image.size(), view->size() * 2);
   QTest::keyClick(main, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
   const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n', Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), static_cast<qsizetype>(main->Charts().Samples(3).size()));
@@ -118,7 +120,7 @@ TEST_F(LabCharts, AllFourChartsGoOnOnePictureWithTheCoefficientsUnder) {
   QGuiApplication::clipboard()->clear();
   Action(view, "CopyAllChartsAction")->trigger();
   const QImage image = QGuiApplication::clipboard()->image();
-  const QSize cell = view->viewport()->size() * 2;
+  const QSize cell = view->size() * 2;
   EXPECT_EQ(image.width(), 2 * cell.width());
   EXPECT_GT(image.height(), 2 * cell.height());  // the coefficients' line
   EXPECT_TRUE(Same(CountersNow(), before));

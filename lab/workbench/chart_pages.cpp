@@ -165,7 +165,7 @@ constexpr QColor kCursorColour(96, 96, 96);
 // Half the width of a bar, in samples; the previous apply's bars are wider,
 // so they show on either side of the current ones.
 constexpr double kHalfBar = 0.3;
-constexpr double kHalfPreviousBar = 0.42;
+constexpr double kHalfPreviousBar = 0.4;
 
 // The outline of one bar per sample, along the zero line: filled to the zero
 // line (the area's lower series), up or down, it gives the bars in one update
@@ -408,7 +408,7 @@ void ChartPages::LayOut(int chart) {
   // Every series gets its points before the axes are fitted: a series added
   // or filled later would not move the axes, but one added after the fit
   // would reset them to its own data.
-  LayOutPrevious(chart);
+  const std::vector<ChartSample> previous = LayOutPrevious(chart);
   LayOutMarks(chart);
   const bool bars = chart >= 2;
   if (bars)
@@ -416,10 +416,12 @@ void ChartPages::LayOut(int chart) {
   else
     c.series->replace(Line(c.samples));
 
+  // The axes span the current curve and the previous one when it is shown,
+  // so that the two can be compared.
   double xLow = 0, xHigh = kFrequencyPoints - 1, xStep = 30;
   if (bars) {
     xLow = -0.5;
-    xHigh = std::max<int>(static_cast<int>(c.samples.size()), 1) - 0.5;
+    xHigh = std::max<int>(static_cast<int>(std::max(c.samples.size(), previous.size())), 1) - 0.5;
     xStep = 1;
   }
   // The amplitude starts at 0 whatever the data, bars stand on 0: 0 is in
@@ -428,21 +430,22 @@ void ChartPages::LayOut(int chart) {
   if (chart == 1 || decibels) {
     if (!c.samples.empty()) yLow = yHigh = c.samples.front().value;
   }
-  for (const ChartSample& s : c.samples) {
-    yLow = std::min(yLow, s.value);
-    yHigh = std::max(yHigh, s.value);
-  }
+  for (const std::vector<ChartSample>* curve : {static_cast<const std::vector<ChartSample>*>(&c.samples), &previous})
+    for (const ChartSample& s : *curve) {
+      yLow = std::min(yLow, s.value);
+      yHigh = std::max(yHigh, s.value);
+    }
   FitAxis(Axis(c.chart, Qt::Horizontal), xLow, xHigh, xStep);
-  FitAxis(Axis(c.chart, Qt::Vertical), yLow, yHigh, decibels ? 10 : 0.25, chart == 0 && !decibels);
+  FitAxis(Axis(c.chart, Qt::Vertical), yLow, yHigh, decibels ? 5 : 0.25, chart == 0 && !decibels);
   PlaceMarksBox(chart);
 }
 
 // The series of the previous apply go behind the current ones: the chart
 // draws its series in the order they were added, so all are added anew.
-void ChartPages::LayOutPrevious(int chart) {
+std::vector<ChartSample> ChartPages::LayOutPrevious(int chart) {
   Chart& c = charts_[chart];
   const bool shown = previousShown_ && c.hasPrevious;
-  if (!shown && !c.previous) return;
+  if (!shown && !c.previous) return {};
   if (!c.previous) {
     QList<QAbstractSeries*> order = c.chart->series();
     for (QAbstractSeries* s : order) c.chart->removeSeries(s);
@@ -469,6 +472,7 @@ void ChartPages::LayOutPrevious(int chart) {
     SetBars(c.previousBars, samples, kHalfPreviousBar);
   else
     c.previous->replace(Line(samples));
+  return samples;
 }
 
 void ChartPages::LayOutMarks(int chart) {
@@ -540,37 +544,46 @@ void ChartPages::LayOutMarks(int chart) {
   }
 }
 
-// The marks' text goes into the corner of the plot where it hides the
-// fewest samples.
+// The marks' text goes where it hides the least of the curve: into a corner
+// of the plot or the middle of its top or bottom edge.
 void ChartPages::PlaceMarksBox(int chart) {
   Chart& c = charts_[chart];
   if (!c.marksBox || !c.marksBox->isVisible()) return;
   constexpr qreal kInset = 6;
   const QRectF plot = c.chart->plotArea().translated(c.chart->pos());
   const QSizeF size = c.marksBox->rect().size();
-  const QPointF corners[4] = {
-      {plot.right() - kInset - size.width(), plot.top() + kInset},
-      {plot.left() + kInset, plot.top() + kInset},
-      {plot.right() - kInset - size.width(), plot.bottom() - kInset - size.height()},
-      {plot.left() + kInset, plot.bottom() - kInset - size.height()},
+  const qreal right = plot.right() - kInset - size.width(), left = plot.left() + kInset;
+  const qreal middle = plot.center().x() - size.width() / 2;
+  const qreal top = plot.top() + kInset, bottom = plot.bottom() - kInset - size.height();
+  const QPointF places[6] = {{right, top},    {left, top},    {middle, top},
+                             {right, bottom}, {left, bottom}, {middle, bottom}};
+  auto at = [&c](double argument, double value) {
+    return c.chart->mapToPosition(QPointF(argument, value), c.plotted) + c.chart->pos();
   };
+  // What the curve covers: the span between neighbouring points of a line,
+  // the whole of a bar.
+  std::vector<QRectF> covered;
+  covered.reserve(c.samples.size());
+  for (size_t k = 0; k < c.samples.size(); ++k) {
+    const ChartSample& s = c.samples[k];
+    if (chart >= 2)
+      covered.push_back(QRectF(at(s.argument - kHalfBar, s.value), at(s.argument + kHalfBar, 0)).normalized());
+    else if (k + 1 < c.samples.size())
+      covered.push_back(QRectF(at(s.argument, s.value), at(c.samples[k + 1].argument, c.samples[k + 1].value))
+                            .normalized()
+                            .adjusted(-1, -1, 1, 1));
+  }
   int best = 0, fewest = -1;
-  for (int k = 0; k < 4; ++k) {
-    const QRectF area(corners[k], size);
+  for (int k = 0; k < 6; ++k) {
+    const QRectF area(places[k], size);
     int hidden = 0;
-    for (const ChartSample& s : c.samples) {
-      const QPointF at = c.chart->mapToPosition(QPointF(s.argument, s.value), c.plotted) + c.chart->pos();
-      hidden += area.contains(at);
-      // A bar covers the way from 0 to its value.
-      if (chart >= 2)
-        hidden += area.contains(c.chart->mapToPosition(QPointF(s.argument, s.value / 2), c.plotted) + c.chart->pos());
-    }
+    for (const QRectF& r : covered) hidden += area.intersects(r);
     if (fewest < 0 || hidden < fewest) {
       fewest = hidden;
       best = k;
     }
   }
-  c.marksBox->setPos(corners[best]);
+  c.marksBox->setPos(places[best].toPoint());
 }
 
 void ChartPages::SetMarksShown(int chart, bool shown) {
@@ -653,15 +666,15 @@ QString ChartPages::ReadoutText(int chart) const {
 QImage ChartPages::ChartImage(int chart, qreal scale) {
   Shown(chart);
   Chart& c = charts_[chart];
-  // Every page has the size of the one shown; a chart whose page never came
-  // up is brought to it first.
-  QSize size = c.view->viewport()->size();
+  // A chart has the size of its view. Every page has the size of the one
+  // shown, so a chart whose page never came up is fitted to that size first,
+  // as its view will do when it shows.
   for (const Chart& other : charts_)
-    if (other.page->isVisible()) size = other.view->viewport()->size();
-  if (c.chart->size().toSize() != size) {
-    c.view->scene()->setSceneRect(QRectF(QPointF(), size));
-    c.chart->resize(size);
-  }
+    if (other.page->isVisible() && c.chart->size().toSize() != other.view->size()) {
+      c.chart->resize(other.view->size());
+      c.view->setSceneRect(c.chart->geometry());
+    }
+  const QSize size = c.chart->size().toSize();
   if (c.chart->layout()) c.chart->layout()->activate();
   QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(scale);

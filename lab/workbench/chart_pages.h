@@ -150,7 +150,8 @@ class ChartPages : public QObject {
   };
   void Shown(int chart);
   void LayOut(int chart);
-  void LayOutPrevious(int chart);
+  // Returns the previous curve's samples as drawn; none while it is off.
+  std::vector<ChartSample> LayOutPrevious(int chart);
   void LayOutMarks(int chart);
   void PlaceMarksBox(int chart);
   // Lays out, one per turn of the event loop, the charts whose pages are
