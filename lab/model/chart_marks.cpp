@@ -24,6 +24,12 @@ std::optional<AmplitudeMarks> MarkAmplitude(const ResponseBuffer& k) {
       any = true;
     }
   if (!any) return std::nullopt;
+  for (int i = 0; i < marks.maxDegree; ++i)
+    if (k[i] > 0 && k[i] >= marks.kMax * (1 - kSameMaximum)) {
+      marks.kMax = k[i];
+      marks.maxDegree = i;
+      break;
+    }
   const double threshold = kBandShare * marks.kMax;
   // An infinite point (−1) is above any threshold.
   auto inside = [&](int i) { return k[i] < 0 || k[i] >= threshold; };

@@ -21,6 +21,8 @@ namespace lab {
 
 // The share of the maximum that bounds the band (−3 dB).
 inline constexpr double kBandShare = 0.707;
+// The relative difference below which two maxima are one.
+inline constexpr double kSameMaximum = 1e-5;
 
 // The marks of an amplitude curve K(wT), wT = 0..360 degrees, as
 // ComputeAmplitude leaves it (−1 where a pole on the unit circle makes K
@@ -29,7 +31,11 @@ inline constexpr double kBandShare = 0.707;
 // - The maximum is taken over the drawn points (K > 0; the chart leaves out
 //   the −1 points and joins their neighbours). Where several degrees share the
 //   largest value (a low-pass has it at 0° and 360°, a flat curve everywhere)
-//   the lowest wT is the one marked.
+//   the lowest wT is the one marked. Values within kSameMaximum of the
+//   largest count as the same: the two halves of the curve mirror each other
+//   about 180° and differ only by rounding, so a resonance is marked at its
+//   pole's angle below 180°, not at the mirror image that rounded higher.
+//   kMax is the value at the marked degree.
 // - The band is the unbroken run of degrees around that maximum where
 //   K ≥ 0.707·Kmax; a −1 point (infinitely large) lies inside it. Its edges
 //   are interpolated linearly between the last sample inside and the first

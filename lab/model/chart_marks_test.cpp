@@ -110,6 +110,24 @@ TEST(AmplitudeMarks, APoleOnTheCircleMarksItsSpike) {
   EXPECT_NEAR(marks->bandLow, 360 - (1 - kBandShare), 1e-3);
 }
 
+// The resonance of 1 / (1 − 1.5·z⁻¹ + 0.9·z⁻²), poles at ±37.8°: its mirror
+// image at 322° rounds a little higher (by about 1e-6 of it), yet the mark
+// goes to the lower one; a peak truly higher by 1e-3 wins wherever it is.
+TEST(AmplitudeMarks, MirrorImagesOfOneResonanceAreOneMaximum) {
+  const ResponseBuffer k = Amplitude({1.5f, -0.9f, 1, 0, 0});
+  ASSERT_GT(k[322], k[38]);
+  const std::optional<AmplitudeMarks> marks = MarkAmplitude(k);
+  ASSERT_TRUE(marks.has_value());
+  EXPECT_EQ(marks->maxDegree, 38);
+  EXPECT_EQ(marks->kMax, k[38]);
+  EXPECT_LT(marks->bandLow, 38);
+  EXPECT_GT(marks->bandHigh, 38);
+  const ResponseBuffer uneven = Curve([](int i) {
+    return std::max({0.0, 1 - std::abs(i - 60) / 10.0, 1.001 - std::abs(i - 240) / 10.0});
+  });
+  EXPECT_EQ(MarkAmplitude(uneven)->maxDegree, 240);
+}
+
 TEST(AmplitudeMarks, NoneWithoutAnythingDrawn) {
   EXPECT_FALSE(MarkAmplitude(Amplitude({0.5f, 0, 0, 0, 0})).has_value());  // Kmax = 0
   EXPECT_FALSE(MarkAmplitude(Curve([](int) { return -1; })).has_value());
