@@ -5,7 +5,6 @@
 #include "lab/main/main_window.h"
 #include "lab/shell/about_window.h"
 #include "lab/workbench/scheme_window.h"
-#include "platform/page_control.h"
 
 #include <benchmark/benchmark.h>
 
@@ -76,7 +75,7 @@ void BM_ShowChartPageAfterApply(benchmark::State& state) {
   bool other = false;
   for (auto _ : state) {
     state.PauseTiming();
-    window.PageControl()->SetActivePage(0);
+    window.FormShortCut(Qt::Key_F3);
     window.Plane.MoveCross(other ? 12 : -12, other ? -6 : 6);
     other = !other;
     window.Button1Click();
@@ -84,10 +83,10 @@ void BM_ShowChartPageAfterApply(benchmark::State& state) {
     for (int turn = 0; turn < 8; ++turn) QApplication::processEvents();
     state.ResumeTiming();
     // The page comes up and the window paints it, as the event loop would.
-    window.PageControl()->SetActivePage(chart + 1);
+    window.FormShortCut(Qt::Key_F4 + chart);
     QApplication::sendPostedEvents();
   }
-  window.PageControl()->SetActivePage(0);
+  window.FormShortCut(Qt::Key_F3);
 }
 BENCHMARK(BM_ShowChartPageAfterApply)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
@@ -98,7 +97,7 @@ void BM_ReadoutUnderMouse(benchmark::State& state) {
   lab::TForm1& window = Window();
   const int chart = static_cast<int>(state.range(0));
   window.Button1Click();
-  window.PageControl()->SetActivePage(chart + 1);
+  window.FormShortCut(Qt::Key_F4 + chart);
   QApplication::processEvents();
   QChartView* view = window.Charts().Pages()[chart]->findChild<QChartView*>();
   QWidget* viewport = view->viewport();
@@ -118,7 +117,7 @@ void BM_ReadoutUnderMouse(benchmark::State& state) {
   }
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(viewport, &leave);
-  window.PageControl()->SetActivePage(0);
+  window.FormShortCut(Qt::Key_F3);
 }
 BENCHMARK(BM_ReadoutUnderMouse)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 

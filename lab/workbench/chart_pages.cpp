@@ -166,6 +166,10 @@ constexpr QColor kCursorColour(96, 96, 96);
 // so they show on either side of the current ones.
 constexpr double kHalfBar = 0.3;
 constexpr double kHalfPreviousBar = 0.4;
+// The bars are filled in groups of this many: the fill of one polygon costs
+// about the square of the bars it spans per line of pixels, so one polygon of
+// 90 tall bars took longer to paint than everything else on the page.
+constexpr size_t kBarsPerGroup = 10;
 
 // The outline of one bar per sample, along the zero line: filled to the zero
 // line (the area's lower series), up or down, it gives the bars in one update
@@ -229,6 +233,21 @@ void SetBars(QAreaSeries* area, const std::vector<ChartSample>& samples, double 
     line = {QPointF(samples.front().argument - halfBar, 0), QPointF(samples.back().argument + halfBar, 0)};
   area->lowerSeries()->replace(line);
   area->upperSeries()->replace(BarOutline(samples, halfBar));
+}
+
+// One group of bars, samples [first, last), drawn as the whole row would be:
+// after the first group an outline starts at the right edge of the bar
+// before, so the zero line runs on between the groups.
+void SetBarGroup(QAreaSeries* area, const std::vector<ChartSample>& samples, size_t first, size_t last) {
+  QList<QPointF> outline, line;
+  if (first < last) {
+    const double start = samples[first].argument - (first > 0 ? 1 - kHalfBar : kHalfBar);
+    if (first > 0) outline.append(QPointF(start, 0));
+    outline.append(BarOutline(std::vector<ChartSample>(samples.begin() + first, samples.begin() + last), kHalfBar));
+    line = {QPointF(start, 0), QPointF(samples[last - 1].argument + kHalfBar, 0)};
+  }
+  area->lowerSeries()->replace(line);
+  area->upperSeries()->replace(outline);
 }
 
 // A text on a light box, over the plot.
@@ -298,7 +317,10 @@ ChartPages::ChartPages() {
   }
   QAreaSeries** bars[2] = {&impulse_, &step_};
   for (int i = 0; i < 2; ++i) {
+    // The row of bars as data; the groups of bars beside it draw it.
     QAreaSeries* area = MakeBars(platform::palette::kBlue);
+    area->setBrush(Qt::NoBrush);
+    area->setPen(Qt::NoPen);
     area->setObjectName(QStringLiteral("Series%1").arg(i + 3));
     QChart* chart = charts_[i + 2].chart;
     chart->addSeries(area);
@@ -411,9 +433,17 @@ void ChartPages::LayOut(int chart) {
   const std::vector<ChartSample> previous = LayOutPrevious(chart);
   LayOutMarks(chart);
   const bool bars = chart >= 2;
-  if (bars)
+  if (bars) {
     SetBars(chart == 2 ? impulse_ : step_, c.samples, kHalfBar);
-  else
+    const size_t groups = (c.samples.size() + kBarsPerGroup - 1) / kBarsPerGroup;
+    if (c.barGroups.size() < groups) {
+      while (c.barGroups.size() < groups) c.barGroups.push_back(MakeBars(platform::palette::kBlue));
+      Restack(chart);
+    }
+    for (size_t g = 0; g < c.barGroups.size(); ++g)
+      SetBarGroup(c.barGroups[g], c.samples, std::min(g * kBarsPerGroup, c.samples.size()),
+                  std::min((g + 1) * kBarsPerGroup, c.samples.size()));
+  } else
     c.series->replace(Line(c.samples));
 
   // The axes span the current curve and the previous one when it is shown,
@@ -440,31 +470,43 @@ void ChartPages::LayOut(int chart) {
   PlaceMarksBox(chart);
 }
 
-// The series of the previous apply go behind the current ones: the chart
-// draws its series in the order they were added, so all are added anew.
+// The chart draws its series in the order they were added: the previous
+// apply behind, the current curve, the marks on top. A series made later is
+// put in its place by adding them all anew.
+void ChartPages::Restack(int chart) {
+  Chart& c = charts_[chart];
+  QList<QAbstractSeries*> order;
+  if (c.previousBars)
+    order.append(c.previousBars);
+  else if (c.previous)
+    order.append(c.previous);
+  order.append(c.plotted);
+  for (QAreaSeries* group : c.barGroups) order.append(group);
+  if (c.markLine) order << c.markLine << c.markPoint;
+  for (QAbstractSeries* s : c.chart->series()) c.chart->removeSeries(s);
+  for (QAbstractSeries* s : order) {
+    c.chart->addSeries(s);
+    s->attachAxis(Axis(c.chart, Qt::Horizontal));
+    s->attachAxis(Axis(c.chart, Qt::Vertical));
+  }
+}
+
+// The series of the previous apply go behind the current ones.
 std::vector<ChartSample> ChartPages::LayOutPrevious(int chart) {
   Chart& c = charts_[chart];
   const bool shown = previousShown_ && c.hasPrevious;
   if (!shown && !c.previous) return {};
   if (!c.previous) {
-    QList<QAbstractSeries*> order = c.chart->series();
-    for (QAbstractSeries* s : order) c.chart->removeSeries(s);
     if (chart >= 2) {
       c.previousBars = MakeBars(kPreviousColour);
       c.previous = c.previousBars->upperSeries();
-      order.prepend(c.previousBars);
     } else {
       auto* line = new QLineSeries;
       line->setPen(QPen(kPreviousColour, 2));
       c.previous = line;
-      order.prepend(line);
     }
     c.previous->setObjectName(QStringLiteral("PreviousSeries%1").arg(chart + 1));
-    for (QAbstractSeries* s : order) {
-      c.chart->addSeries(s);
-      s->attachAxis(Axis(c.chart, Qt::Horizontal));
-      s->attachAxis(Axis(c.chart, Qt::Vertical));
-    }
+    Restack(chart);
   }
   std::vector<ChartSample> samples;
   if (shown) samples = SamplesOf(chart, c.previousValues, chart == 0 && decibels_);
@@ -527,11 +569,7 @@ void ChartPages::LayOutMarks(int chart) {
     c.markPoint->setColor(kMarkColour);
     c.markPoint->setBorderColor(kMarkColour);
     c.markPoint->setMarkerSize(8);
-    for (QAbstractSeries* s : {static_cast<QAbstractSeries*>(c.markLine), static_cast<QAbstractSeries*>(c.markPoint)}) {
-      c.chart->addSeries(s);
-      s->attachAxis(Axis(c.chart, Qt::Horizontal));
-      s->attachAxis(Axis(c.chart, Qt::Vertical));
-    }
+    Restack(chart);
   }
   if (c.markLine) {
     c.markLine->replace(line);

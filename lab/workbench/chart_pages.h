@@ -141,6 +141,7 @@ class ChartPages : public QObject {
     // Made when first needed, so the default look stays as it was.
     QXYSeries* previous = nullptr;
     QAreaSeries* previousBars = nullptr;
+    std::vector<QAreaSeries*> barGroups;  // the bars as drawn, a few each
     QLineSeries* markLine = nullptr;
     QScatterSeries* markPoint = nullptr;
     QGraphicsRectItem* marksBox = nullptr;
@@ -158,6 +159,7 @@ class ChartPages : public QObject {
   // hidden, so that a page comes up with its curve already in place.
   void LayOutHiddenPages();
   void AddMenu(int chart);
+  void Restack(int chart);
   // Lays the chart out again when an option changed what it shows.
   void Refresh(int chart);
 

@@ -332,9 +332,12 @@ TEST_F(ChartPagesTest, ThePreviousApplyIsDrawnBehindOnlyWhenAsked) {
   EXPECT_LT(chart->series().indexOf(previous), chart->series().indexOf(charts.Series1()));
   // Bars too, behind the current ones.
   QChart* impulse = charts.Pages()[2]->findChild<QChartView*>()->chart();
-  charts.Series3();
-  ASSERT_EQ(impulse->series().size(), 2);
-  EXPECT_EQ(impulse->series().last(), charts.Series3());
+  QAreaSeries* bars = charts.Series3();
+  ASSERT_FALSE(impulse->series().isEmpty());
+  EXPECT_NE(impulse->series().first(), bars);
+  auto* behind = qobject_cast<QAreaSeries*>(impulse->series().first());
+  ASSERT_NE(behind, nullptr);
+  EXPECT_EQ(behind->upperSeries()->objectName(), QStringLiteral("PreviousSeries3"));
   charts.SetPreviousShown(false);
   EXPECT_EQ(charts.PreviousLine(0)->count(), 0);
 }
