@@ -49,9 +49,10 @@ double AxisStep(double range, double desired, int maxLabels = 12);
 QString AxisLabelFormat(double low, double high, double step);
 
 // The charts of the four pages. An apply computes every characteristic at
-// once; a chart lays its curve out when its page comes up (or when its series
-// is asked for), since laying out a chart nobody sees costs more than all
-// four computations together.
+// once and lays out the shown chart; the hidden ones follow one per turn of
+// the event loop (or when a page comes up or its series is asked for first),
+// since laying out four charts costs more than all four computations
+// together, and the apply should not wait for it.
 //
 // Each chart's context menu holds its options and copy commands; the copy
 // shortcuts (Ctrl+C, Ctrl+Shift+C) work while its page is the current one.
@@ -74,7 +75,8 @@ class ChartPages : public QObject {
 
   QLineSeries* Series1() { return Shown(0), amplitude_; }
   QLineSeries* Series2() { return Shown(1), phase_; }
-  // The time responses are drawn as filled bars, one per sample.
+  // The time responses are drawn as filled bars, one per sample. These series
+  // hold the whole row; groups of bars beside them do the drawing.
   QAreaSeries* Series3() { return Shown(2), impulse_; }
   QAreaSeries* Series4() { return Shown(3), step_; }
   // The sample values a bar series shows, in order of n.
