@@ -1,5 +1,6 @@
 // The lab program's hot paths inside the real window: the whole apply step
-// (count, convert, compute, fill the four series), the plane's redraw, the
+// (count, convert, compute, fill the four series), a chart page brought up
+// after an apply, the read-out under the mouse, the plane's redraw, the
 // scheme's paint and the about window's fade-in.
 #include "lab/main/main_window.h"
 #include "lab/shell/about_window.h"
@@ -8,6 +9,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QMouseEvent>
 
 namespace {
 
@@ -60,6 +64,62 @@ void BM_ApplyAndLayOutAllCharts(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ApplyAndLayOutAllCharts)->Unit(benchmark::kMicrosecond);
+
+// A chart page brought up after an apply (F4..F7), to its painted frame at
+// the window's design size. The apply lays the hidden pages out in the turns
+// of the event loop that follow it, before any key can reach the window; what
+// is left is bringing the page up and painting it.
+void BM_ShowChartPageAfterApply(benchmark::State& state) {
+  lab::TForm1& window = Window();
+  const int chart = static_cast<int>(state.range(0));
+  bool other = false;
+  for (auto _ : state) {
+    state.PauseTiming();
+    window.FormShortCut(Qt::Key_F3);
+    window.Plane.MoveCross(other ? 12 : -12, other ? -6 : 6);
+    other = !other;
+    window.Button1Click();
+    // What the event loop does before the brigade can press a key.
+    for (int turn = 0; turn < 8; ++turn) QApplication::processEvents();
+    state.ResumeTiming();
+    // The page comes up and the window paints it, as the event loop would.
+    window.FormShortCut(Qt::Key_F4 + chart);
+    QApplication::sendPostedEvents();
+  }
+  window.FormShortCut(Qt::Key_F3);
+}
+BENCHMARK(BM_ShowChartPageAfterApply)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// One step of the read-out under the mouse: the move reaches the chart, the
+// cursor jumps to the next sample, its label and the status bar follow, and
+// the view is painted.
+void BM_ReadoutUnderMouse(benchmark::State& state) {
+  lab::TForm1& window = Window();
+  const int chart = static_cast<int>(state.range(0));
+  window.Button1Click();
+  window.FormShortCut(Qt::Key_F4 + chart);
+  QApplication::processEvents();
+  QChartView* view = window.Charts().Pages()[chart]->findChild<QChartView*>();
+  QWidget* viewport = view->viewport();
+  const QRectF plot = view->chart()->plotArea();
+  const int left = static_cast<int>(plot.left() + plot.width() / 3);
+  const int right = static_cast<int>(plot.left() + 2 * plot.width() / 3);
+  bool there = false;
+  for (auto _ : state) {
+    const QPoint at(there ? right : left, viewport->height() / 2);
+    there = !there;
+    QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    // The scene's update reaches the view, then the window's paint of what
+    // changed: the cursor's old and new places and the status bar's panel.
+    QApplication::sendPostedEvents();
+    QApplication::sendPostedEvents();
+  }
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(viewport, &leave);
+  window.FormShortCut(Qt::Key_F3);
+}
+BENCHMARK(BM_ReadoutUnderMouse)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 void BM_TabSheet3Show(benchmark::State& state) {
   lab::TForm1& window = Window();

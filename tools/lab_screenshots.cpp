@@ -10,11 +10,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -60,6 +64,28 @@ void OnModal(std::function<void(QWidget*)> act, int tries = 30) {
     else if (tries > 0)
       OnModal(act, tries - 1);
   });
+}
+
+// The mouse over a chart at an argument (wT in degrees or n), half way down.
+void Hover(QChartView* view, double argument) {
+  QChart* chart = view->chart();
+  const QPointF at = chart->mapToPosition(QPointF(argument, 0), chart->series().first());
+  const QPoint point(view->mapFromScene(at).x(), view->viewport()->height() / 2);
+  QMouseEvent move(QEvent::MouseMove, point, view->viewport()->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(view->viewport(), &move);
+}
+
+void LeaveChart(QChartView* view) {
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(view->viewport(), &leave);
+}
+
+// An action of a chart's context menu.
+QAction* ChartAction(QChartView* view, const char* name) {
+  for (QAction* action : view->actions())
+    if (action->objectName() == QLatin1String(name)) return action;
+  return nullptr;
 }
 
 void Type(QWidget* widget, const QString& text) {
@@ -119,6 +145,43 @@ int main(int argc, char* argv[]) {
     QTest::keyClick(button, Qt::Key(Qt::Key_F4 + i));
     ok &= Save(main, folder, pages[i]);
   }
+  // What the charts offer beyond the curve, on pages already seen since the
+  // apply, so nothing here counts: the read-out under the mouse, the marks,
+  // the decibel scale and the copy of all four.
+  auto* amplitude = main->findChild<QChartView*>(QStringLiteral("Chart1"));
+  auto* impulse = main->findChild<QChartView*>(QStringLiteral("Chart3"));
+  auto* step = main->findChild<QChartView*>(QStringLiteral("Chart4"));
+  QTest::keyClick(button, Qt::Key_F4);
+  Settle();
+  Hover(amplitude, 40);
+  ok &= Save(main, folder, "lab-18-readout-amplitude");
+  LeaveChart(amplitude);
+  ChartAction(amplitude, "ChartMarksAction")->trigger();
+  ok &= Save(main, folder, "lab-20-marks-amplitude");
+  ChartAction(amplitude, "ChartMarksAction")->trigger();
+  ChartAction(amplitude, "DecibelAction")->trigger();
+  ok &= Save(main, folder, "lab-21-decibels");
+  ChartAction(amplitude, "ChartMarksAction")->trigger();
+  ok &= Save(main, folder, "lab-21-decibels-marks");
+  ChartAction(amplitude, "ChartMarksAction")->trigger();
+  ChartAction(amplitude, "DecibelAction")->trigger();
+  QTest::keyClick(button, Qt::Key_F7);
+  Settle();
+  Hover(step, 7);
+  ok &= Save(main, folder, "lab-19-readout-step");
+  LeaveChart(step);
+  ChartAction(step, "ChartMarksAction")->trigger();
+  ok &= Save(main, folder, "lab-22-marks-step");
+  ChartAction(step, "ChartMarksAction")->trigger();
+  QTest::keyClick(button, Qt::Key_F6);
+  ChartAction(impulse, "ChartMarksAction")->trigger();
+  ok &= Save(main, folder, "lab-23-marks-impulse");
+  ChartAction(impulse, "ChartMarksAction")->trigger();
+  ChartAction(impulse, "CopyAllChartsAction")->trigger();
+  ok &= SaveImage(QPixmap::fromImage(QGuiApplication::clipboard()->image()), folder, "lab-26-all-charts");
+  ChartAction(impulse, "CopyChartAction")->trigger();
+  ok &= SaveImage(QPixmap::fromImage(QGuiApplication::clipboard()->image()), folder, "lab-27-chart-copy");
+
   // b1 = -2 typed over the selected field: a step response on both sides of
   // zero. Then back to 0, so the later screens show the same filter.
   if (auto* b1 = main->findChild<platform::MaskedEdit*>(QStringLiteral("MaskEdit2"))) {
@@ -134,6 +197,12 @@ int main(int argc, char* argv[]) {
     ok &= Save(main, folder, "lab-9-impulse-mixed");
     QTest::keyClick(button, Qt::Key_F7);
     ok &= Save(main, folder, "lab-10-step-mixed");
+    // The apply before, with b1 = 0, pale behind this one.
+    ChartAction(step, "PreviousAction")->trigger();
+    ok &= Save(main, folder, "lab-24-previous-step");
+    QTest::keyClick(button, Qt::Key_F6);
+    ok &= Save(main, folder, "lab-25-previous-impulse");
+    ChartAction(step, "PreviousAction")->trigger();
     retype(QStringLiteral("=0"));
   }
 
@@ -177,6 +246,6 @@ int main(int argc, char* argv[]) {
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     Type(field, QString::fromLatin1(text));
   }
-  ok &= Save(main->findChild<QWidget*>(QStringLiteral("TabSheet3")), folder, "lab-18-zeros");
+  ok &= Save(main->findChild<QWidget*>(QStringLiteral("TabSheet3")), folder, "lab-28-zeros");
   return ok ? 0 : 1;
 }

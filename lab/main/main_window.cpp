@@ -1,5 +1,6 @@
 #include "lab/main/main_window.h"
 
+#include "lab/model/chart_marks.h"
 #include "lab/shell/about_window.h"
 #include "lab/shell/help_window.h"
 #include "lab/shell/report_window.h"
@@ -149,6 +150,7 @@ TForm1::TForm1(LabSession& session) : Plane(session.cross()), session_(session) 
   charts_ = std::make_unique<ChartPages>();
   const char* tabCaptions[4] = {"АЧХ", "ФЧХ", "Импульсная хар-ка", "Переходная хар-ка"};
   for (int i = 0; i < 4; ++i) PageControl1->addTab(charts_->Pages()[i], QString::fromUtf8(tabCaptions[i]));
+  WireCharts();
 
   StatusBar1 = new platform::StatusBar(client);
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -467,6 +469,18 @@ void TForm1::N9Click() {
 void TForm1::N6Click() {
   if (platform::TopLevelWindowExists(platform::TestProgramCaption())) return;
   close();
+}
+
+void TForm1::WireCharts() {
+  // The read-out under the mouse shares the plane's panel; leaving a chart
+  // clears it.
+  connect(charts_.get(), &ChartPages::readoutChanged, this,
+          [this](const QString& text) { StatusBar1->SetPanelText(8, text); });
+  charts_->SetCoefficientText([this] {
+    std::array<std::string, 5> texts;
+    for (int i = 0; i < 5; ++i) texts[i] = session_.appliedTexts()[i].toStdString();
+    return FromStd(CoefficientLine(texts));
+  });
 }
 
 void TForm1::PaintBox2MouseMove(int x, int y) { StatusBar1->SetPanelText(8, FromStd(Plane.MouseReadout(x, y))); }

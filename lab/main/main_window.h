@@ -97,6 +97,9 @@ class TForm1 : public QWidget {
 
  private:
   void CreateMenu();
+  // The chart pages' read-out into the status bar and the applied
+  // coefficients under their joint copy.
+  void WireCharts();
   // F10: the menu bar takes the keyboard, or gives it back.
   void ToggleMenuKeyboard();
 

@@ -1,28 +1,42 @@
 #pragma once
 // The four chart pages: amplitude, phase, impulse and step responses of the
-// applied coefficient set.
+// applied coefficient set, with what a brigade does with them beyond looking:
+// the read-out under the mouse, the marks, the decibel scale, the previous
+// apply behind the current one, and the copies for a report.
 
+#include "lab/model/chart_marks.h"
 #include "lab/model/filter_model.h"
 #include "lab/model/responses.h"
 
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPointF>
 #include <QString>
 
 #include <array>
+#include <functional>
+#include <vector>
 
+class QAction;
 class QWidget;
+class QGraphicsRectItem;
+class QGraphicsSimpleTextItem;
 QT_BEGIN_NAMESPACE
 class QChart;
 class QChartView;
 class QLineSeries;
+class QAbstractSeries;
 class QAreaSeries;
+class QScatterSeries;
 class QValueAxis;
+class QXYSeries;
 QT_END_NAMESPACE
 
 namespace lab {
+
+class ChartCursor;
 
 // The label step an axis uses: the desired step, widened through the 1-2-5
 // sequence until at most `maxLabels` steps span the range.
@@ -35,14 +49,23 @@ double AxisStep(double range, double desired, int maxLabels = 12);
 QString AxisLabelFormat(double low, double high, double step);
 
 // The charts of the four pages. An apply computes every characteristic at
-// once; a chart lays its curve out when its page comes up (or when its series
-// is asked for), since laying out a chart nobody sees costs more than all
-// four computations together.
+// once and lays out the shown chart; the hidden ones follow one per turn of
+// the event loop (or when a page comes up or its series is asked for first),
+// since laying out four charts costs more than all four computations
+// together, and the apply should not wait for it.
+//
+// Each chart's context menu holds its options and copy commands; the copy
+// shortcuts (Ctrl+C, Ctrl+Shift+C) work while its page is the current one.
+// Every option starts off, so the pages look as they always did. Nothing here
+// counts as a view of a page.
 class ChartPages : public QObject {
+  Q_OBJECT
+
  public:
   // Creates TabSheet4..TabSheet7 with Chart1..Chart4 (not yet added to a
   // page control).
   ChartPages();
+  ~ChartPages() override;
 
   std::array<QWidget*, 4> Pages() const { return pages_; }
 
@@ -52,31 +75,108 @@ class ChartPages : public QObject {
 
   QLineSeries* Series1() { return Shown(0), amplitude_; }
   QLineSeries* Series2() { return Shown(1), phase_; }
-  // The time responses are drawn as filled bars, one per sample.
+  // The time responses are drawn as filled bars, one per sample. These series
+  // hold the whole row; groups of bars beside them do the drawing.
   QAreaSeries* Series3() { return Shown(2), impulse_; }
   QAreaSeries* Series4() { return Shown(3), step_; }
   // The sample values a bar series shows, in order of n.
   static QList<qreal> BarValues(const QAreaSeries* series);
 
+  // The options, as the context menus set them.
+  void SetMarksShown(int chart, bool shown);  // amplitude, impulse, step
+  void SetDecibels(bool on);
+  void SetPreviousShown(bool shown);
+  bool Decibels() const { return decibels_; }
+
+  // The applied coefficients as a line of text, for under the four charts
+  // copied together; asked for at each copy.
+  void SetCoefficientText(std::function<QString()> text) { coefficientText_ = std::move(text); }
+
+  // The samples a chart shows, on its current scale, in order of argument.
+  const std::vector<ChartSample>& Samples(int chart) {
+    Shown(chart);
+    return charts_[chart].samples;
+  }
+  // The read-out under the mouse: moves the chart's cursor to the sample
+  // nearest to `viewportX` (a position in its view) and says what it shows;
+  // false, with the cursor hidden, when the chart shows nothing.
+  bool ShowReadout(int chart, int viewportX);
+  void HideReadout(int chart);
+  QString ReadoutText(int chart) const;
+  // The marks' text as the chart shows it; empty while the marks are off.
+  QString MarksText(int chart) const;
+  QLineSeries* PreviousLine(int chart);  // the previous apply's curve
+
+  // The copies: a chart drawn at `scale` times its size on the screen, its
+  // data as text, and all four on one picture with the coefficients under
+  // them. They also go on the clipboard through the copy commands.
+  QImage ChartImage(int chart, qreal scale = 2);
+  QString DataText(int chart);
+  QImage AllChartsImage(qreal scale = 2);
+  void CopyChart(int chart);
+  void CopyData(int chart);
+  void CopyAllCharts();
+
+ signals:
+  // The read-out under the mouse; empty when the mouse has left the chart.
+  void readoutChanged(const QString& text);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // A curve handed over by Fill and not yet laid out.
-  struct Curve {
-    QList<QPointF> points;
-    double xLow = 0, xHigh = 0, xStep = 1, yLow = 0, yHigh = 0, yStep = 1;
+  // One chart with what was handed over by Fill, laid out when its page
+  // comes up.
+  struct Chart {
+    QWidget* page = nullptr;
+    QChart* chart = nullptr;
+    QChartView* view = nullptr;
+    QXYSeries* series = nullptr;         // the curve, or the bars' outline
+    QAbstractSeries* plotted = nullptr;  // the series in the chart, for its axes
+    std::vector<float> values;           // as computed, one per argument
+    std::vector<float> previousValues;   // of the apply before
+    bool hasPrevious = false;
     bool pending = false;
+    std::vector<ChartSample> samples;  // as laid out, on the chart's scale
+    bool marksShown = false;
+    QString marksText;
+    // Made when first needed, so the default look stays as it was.
+    QXYSeries* previous = nullptr;
+    QAreaSeries* previousBars = nullptr;
+    std::vector<QAreaSeries*> barGroups;  // the bars as drawn, a few each
+    QLineSeries* markLine = nullptr;
+    QScatterSeries* markPoint = nullptr;
+    QGraphicsRectItem* marksBox = nullptr;
+    QGraphicsSimpleTextItem* marksLabel = nullptr;
+    ChartCursor* cursor = nullptr;
+    int readoutIndex = -1;  // into samples; −1 while hidden
   };
   void Shown(int chart);
+  void LayOut(int chart);
+  // Returns the previous curve's samples as drawn; none while it is off.
+  std::vector<ChartSample> LayOutPrevious(int chart);
+  void LayOutMarks(int chart);
+  void PlaceMarksBox(int chart);
+  // Lays out, one per turn of the event loop, the charts whose pages are
+  // hidden, so that a page comes up with its curve already in place.
+  void LayOutHiddenPages();
+  void AddMenu(int chart);
+  void Restack(int chart);
+  // Lays the chart out again when an option changed what it shows.
+  void Refresh(int chart);
 
   std::array<QWidget*, 4> pages_{};
-  std::array<QChart*, 4> charts_{};
-  std::array<Curve, 4> curves_{};
+  std::array<Chart, 4> charts_{};
   QLineSeries* amplitude_ = nullptr;
   QLineSeries* phase_ = nullptr;
   QAreaSeries* impulse_ = nullptr;
   QAreaSeries* step_ = nullptr;
+  bool decibels_ = false;
+  bool previousShown_ = false;
+  QAction* previousAction_ = nullptr;
+  QAction* decibelAction_ = nullptr;
+  QAction* copyAllAction_ = nullptr;
+  std::function<QString()> coefficientText_;
 };
 
 }  // namespace lab

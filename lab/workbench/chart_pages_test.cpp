@@ -9,7 +9,10 @@
 #include <QPointer>
 #include <QValueAxis>
 
+#include <QApplication>
 #include <QSet>
+
+#include <algorithm>
 #include <cmath>
 
 namespace lab {
@@ -232,6 +235,181 @@ TEST_F(ChartPagesTest, WithoutAnyAmplitudeTheAxisStillStartsAtZero) {
   auto* vertical = static_cast<QValueAxis*>(charts.Series1()->attachedAxes().at(1));
   EXPECT_EQ(vertical->min(), 0.0);
   EXPECT_GT(vertical->max(), 0.0);
+}
+
+// --- Read-out, options and copies ------------------------------------------
+
+// A chart page shown at the design size, laid out.
+class ShownChart : public ChartPagesTest {
+ protected:
+  QChartView* Show(int chart) {
+    QWidget* page = charts.Pages()[chart];
+    page->resize(616, 470);
+    page->show();
+    QApplication::processEvents();
+    return page->findChild<QChartView*>();
+  }
+  // The viewport's x of an argument.
+  static int XOf(QChartView* view, double argument) {
+    QChart* chart = view->chart();
+    const QPointF at = chart->mapToPosition(QPointF(argument, 0), chart->series().last());
+    return view->mapFromScene(at).x();
+  }
+};
+
+struct SnapCase {
+  int chart;
+  double at;     // where the mouse is, as an argument
+  int argument;  // the sample the cursor snaps to
+};
+
+class ReadoutSnaps : public ShownChart, public ::testing::WithParamInterface<SnapCase> {};
+
+TEST_P(ReadoutSnaps, ToTheNearestSampleShown) {
+  Fill(0.5f, 0, 1, 0, 0);
+  const SnapCase& c = GetParam();
+  QChartView* view = Show(c.chart);
+  QString said;
+  QObject::connect(&charts, &ChartPages::readoutChanged, [&said](const QString& text) { said = text; });
+  ASSERT_TRUE(charts.ShowReadout(c.chart, XOf(view, c.at)));
+  const std::vector<ChartSample>& samples = charts.Samples(c.chart);
+  const auto sample =
+      std::find_if(samples.begin(), samples.end(), [&c](const ChartSample& s) { return s.argument == c.argument; });
+  ASSERT_NE(sample, samples.end());
+  const QString expected =
+      QString::fromStdString(ChartReadout(static_cast<ChartKind>(c.chart), *sample, charts.Decibels()));
+  EXPECT_EQ(charts.ReadoutText(c.chart), expected);
+  EXPECT_EQ(said, expected);
+  charts.HideReadout(c.chart);
+  EXPECT_TRUE(said.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Charts, ReadoutSnaps,
+                         ::testing::Values(SnapCase{0, 45, 45}, SnapCase{0, 45.1, 45}, SnapCase{1, 200, 200},
+                                           SnapCase{2, 2.4, 2}, SnapCase{3, 0.3, 0}, SnapCase{3, 1000, 7},
+                                           SnapCase{0, -50, 0}));
+
+// 1 / (1 − 0.5·z⁻¹) has 8 impulse and step samples: the step's last sample
+// is its rightmost; the zeros of an all-zero numerator are not drawn, so the
+// amplitude chart has nothing to read.
+TEST_F(ShownChart, NothingToReadWithoutSamples) {
+  Fill(0.5f, 0, 0, 0, 0);
+  QChartView* view = Show(0);
+  EXPECT_FALSE(charts.ShowReadout(0, XOf(view, 90)));
+  EXPECT_TRUE(charts.ReadoutText(0).isEmpty());
+}
+
+TEST_F(ChartPagesTest, TheDecibelScaleShowsTwentyLgKDownToTheFloor) {
+  Fill(0.5f, 0, 1, 1, 0);  // K(0°) = 2 / 0.5
+  charts.SetDecibels(true);
+  ASSERT_EQ(charts.Samples(0).size(), 361u);
+  EXPECT_NEAR(charts.Samples(0)[0].value, 20 * std::log10(4.0), 1e-5);
+  auto* vertical = static_cast<QValueAxis*>(charts.Series1()->attachedAxes().at(1));
+  EXPECT_GE(vertical->max(), 20 * std::log10(4.0));
+  EXPECT_GE(vertical->min(), kDecibelFloor);
+  EXPECT_EQ(vertical->titleText(), QStringLiteral("K(wT), дБ"));
+  // No transmission: nothing on the linear scale, the floor in decibels.
+  Fill(0.5f, 0, 0, 0, 0);
+  ASSERT_EQ(charts.Samples(0).size(), 361u);
+  for (const ChartSample& s : charts.Samples(0)) EXPECT_EQ(s.value, kDecibelFloor);
+  EXPECT_EQ(charts.Series1()->count(), 361);
+  charts.SetDecibels(false);
+  EXPECT_EQ(charts.Samples(0).size(), 0u);
+  EXPECT_EQ(vertical->titleText(), QStringLiteral("K(wT)"));
+}
+
+TEST_F(ChartPagesTest, ThePreviousApplyIsDrawnBehindOnlyWhenAsked) {
+  Fill(0.5f, 0, 1, 0, 0);
+  const QList<QPointF> first = charts.Series1()->points();
+  Fill(-0.5f, 0, 1, 0, 0);
+  EXPECT_EQ(charts.PreviousLine(0), nullptr);  // not even made while off
+  charts.SetPreviousShown(true);
+  QLineSeries* previous = charts.PreviousLine(0);
+  ASSERT_NE(previous, nullptr);
+  EXPECT_EQ(previous->points(), first);
+  // Behind: the chart draws its series in order.
+  QChart* chart = charts.Pages()[0]->findChild<QChartView*>()->chart();
+  EXPECT_LT(chart->series().indexOf(previous), chart->series().indexOf(charts.Series1()));
+  // Bars too, behind the current ones.
+  QChart* impulse = charts.Pages()[2]->findChild<QChartView*>()->chart();
+  QAreaSeries* bars = charts.Series3();
+  ASSERT_FALSE(impulse->series().isEmpty());
+  EXPECT_NE(impulse->series().first(), bars);
+  auto* behind = qobject_cast<QAreaSeries*>(impulse->series().first());
+  ASSERT_NE(behind, nullptr);
+  EXPECT_EQ(behind->upperSeries()->objectName(), QStringLiteral("PreviousSeries3"));
+  charts.SetPreviousShown(false);
+  EXPECT_EQ(charts.PreviousLine(0)->count(), 0);
+}
+
+TEST_F(ChartPagesTest, MarksSayWhatTheModelComputes) {
+  Fill(0.5f, 0, 1, 0, 0);
+  for (int chart : {0, 2, 3}) EXPECT_TRUE(charts.MarksText(chart).isEmpty());
+  charts.SetMarksShown(0, true);
+  charts.SetMarksShown(2, true);
+  charts.SetMarksShown(3, true);
+  charts.Series1();
+  charts.Series3();
+  charts.Series4();
+  ResponseBuffer k{};
+  ComputeAmplitude({0.5f, 0, 1, 0, 0}, k);
+  EXPECT_EQ(charts.MarksText(0), QString::fromStdString(AmplitudeMarksText(*MarkAmplitude(k))));
+  EXPECT_EQ(charts.MarksText(2), QStringLiteral("Отсчётов: 8"));
+  EXPECT_TRUE(charts.MarksText(3).startsWith(QStringLiteral("Последнее значение: 1.99")))
+      << charts.MarksText(3).toStdString();
+  charts.SetMarksShown(3, false);
+  charts.Series4();
+  EXPECT_TRUE(charts.MarksText(3).isEmpty());
+}
+
+struct CopyCase {
+  int chart;
+  const char* firstLine;
+};
+
+class ChartCopies : public ShownChart, public ::testing::WithParamInterface<CopyCase> {};
+
+TEST_P(ChartCopies, TheDataOneLinePerPointAndThePictureAtTwiceTheSize) {
+  Fill(0.5f, 0, 1, 0, 0);
+  QChartView* view = Show(GetParam().chart);
+  const QStringList lines = charts.DataText(GetParam().chart).split(u'\n');
+  EXPECT_EQ(lines.first(), QString::fromUtf8(GetParam().firstLine));
+  EXPECT_TRUE(lines.last().isEmpty());  // every line ends with its newline
+  EXPECT_EQ(lines.size() - 1, static_cast<qsizetype>(charts.Samples(GetParam().chart).size()));
+  const QImage image = charts.ChartImage(GetParam().chart, 2);
+  EXPECT_EQ(image.size(), view->size() * 2);
+  EXPECT_EQ(image.devicePixelRatio(), 2.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Charts, ChartCopies,
+                         ::testing::Values(CopyCase{0, "0\t2.00000"}, CopyCase{1, "0\t0.00000"},
+                                           CopyCase{2, "0\t1.00000"}, CopyCase{3, "0\t1.00000"}));
+
+// Drawn at twice the size, not enlarged: a line one pixel wide on the screen
+// is two wide in the copy, and the copy holds detail a doubled grab has not.
+TEST_F(ShownChart, TheCopyIsDrawnAtTwiceTheResolution) {
+  Fill(0.5f, 0, 1, 0, 0);
+  QChartView* view = Show(0);
+  const QImage copy = charts.ChartImage(0, 2).convertToFormat(QImage::Format_RGB32);
+  const QImage doubled = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32).scaled(copy.size());
+  EXPECT_NE(copy, doubled);
+}
+
+TEST_F(ShownChart, AllFourGoOnOnePictureWithTheCoefficientsUnder) {
+  Fill(0.5f, 0, 1, 0, 0);
+  QChartView* view = Show(0);
+  charts.SetCoefficientText([] { return QStringLiteral("a1 = 0.5"); });
+  const QSize before = view->chart()->size().toSize();
+  const QImage image = charts.AllChartsImage(2);
+  EXPECT_EQ(view->chart()->size().toSize(), before);  // the copy leaves the shown chart as it was
+  const QSize cell = view->size() * 2;
+  EXPECT_EQ(image.width(), 2 * cell.width());
+  EXPECT_GT(image.height(), 2 * cell.height());
+  // The line under the charts has dark pixels of its text.
+  int dark = 0;
+  for (int y = 2 * cell.height(); y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 128;
+  EXPECT_GT(dark, 20);
 }
 
 }  // namespace
