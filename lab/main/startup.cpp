@@ -27,7 +27,11 @@ KvartoWXP::KvartoWXP() {
   QObject::connect(togin_, &Togin::workBegins, main_, &TForm1::BeginWork);
   QObject::connect(main_, &TForm1::exitConfirmed, togin_, &QWidget::close);
   platform::CentreOnDesktop(*main_);
-  main_->show();
+  // The main window lies beneath the welcome screen, which covers the screen.
+  // Its native window is made now, so that it stacks below the welcome
+  // screen's, but mapped only after the welcome screen: mapped first, it
+  // would be painted, unseen, before the first frame the brigade sees.
+  main_->winId();
   about_ = new TFormAbout(main_);
   help_ = new TForm8(main_);
   main_->SetAuxiliaryWindows(help_, about_);
@@ -35,6 +39,7 @@ KvartoWXP::KvartoWXP() {
   // Covering the screen even where no window manager maximizes it.
   if (QScreen* screen = QGuiApplication::primaryScreen()) togin_->setGeometry(screen->geometry());
   togin_->showMaximized();
+  main_->show();
 }
 
 KvartoWXP::~KvartoWXP() {
