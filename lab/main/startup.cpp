@@ -3,6 +3,7 @@
 #include "lab/main/main_window.h"
 #include "lab/shell/about_window.h"
 #include "lab/shell/help_window.h"
+#include "lab/shell/pictures.h"
 #include "lab/shell/welcome_window.h"
 #include "platform/desktop.h"
 
@@ -13,6 +14,7 @@
 namespace lab {
 
 KvartoWXP::KvartoWXP() {
+  PrepareWelcomePicture();
   // The application title; the name, not the display name, so window
   // captions stay exactly as given.
   QCoreApplication::setApplicationName(QStringLiteral("KvartoWXP - Анализ и синтез ЦФ"));
