@@ -14,7 +14,7 @@
 namespace lab {
 
 KvartoWXP::KvartoWXP() {
-  PrepareWelcomePicture();
+  PreparePictures();
   // The application title; the name, not the display name, so window
   // captions stay exactly as given.
   QCoreApplication::setApplicationName(QStringLiteral("KvartoWXP - Анализ и синтез ЦФ"));

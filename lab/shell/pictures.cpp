@@ -10,30 +10,42 @@ static void InitPictures() { Q_INIT_RESOURCE(pictures); }
 namespace lab {
 namespace {
 
-const QString kWelcome = QStringLiteral(":/lab/welcome.jpg");
+struct Picture {
+  QString path;
+  std::future<QImage> prepared;
+};
 
-std::future<QImage>& PreparedWelcome() {
-  static std::future<QImage> image;
-  return image;
+Picture& Welcome() {
+  static Picture picture{QStringLiteral(":/lab/welcome.jpg"), {}};
+  return picture;
+}
+
+Picture& About() {
+  static Picture picture{QStringLiteral(":/lab/about.jpg"), {}};
+  return picture;
+}
+
+void Prepare(Picture& picture) {
+  // Images, unlike pixmaps, may be made on any thread.
+  picture.prepared = std::async(std::launch::async, [path = picture.path] { return QImage(path); });
+}
+
+QPixmap Take(Picture& picture) {
+  InitPictures();
+  if (picture.prepared.valid()) return QPixmap::fromImage(picture.prepared.get());
+  return QPixmap(picture.path);
 }
 
 }  // namespace
 
-void PrepareWelcomePicture() {
+void PreparePictures() {
   InitPictures();
-  // Images, unlike pixmaps, may be made on any thread.
-  PreparedWelcome() = std::async(std::launch::async, [] { return QImage(kWelcome); });
+  Prepare(Welcome());
+  Prepare(About());
 }
 
-QPixmap WelcomePicture() {
-  InitPictures();
-  if (std::future<QImage>& prepared = PreparedWelcome(); prepared.valid()) return QPixmap::fromImage(prepared.get());
-  return QPixmap(kWelcome);
-}
+QPixmap WelcomePicture() { return Take(Welcome()); }
 
-QPixmap AboutPicture() {
-  InitPictures();
-  return QPixmap(QStringLiteral(":/lab/about.jpg"));
-}
+QPixmap AboutPicture() { return Take(About()); }
 
 }  // namespace lab

@@ -5,11 +5,11 @@
 
 namespace lab {
 
-// Starts decoding the welcome picture on a thread of its own, so that it is
-// ready by the time the welcome screen needs it: the decoding is most of the
-// welcome screen's making, and the rest of the start-up can go on meanwhile.
-// The next WelcomePicture() takes the result.
-void PrepareWelcomePicture();
+// Starts decoding both pictures on threads of their own, so that they are
+// ready by the time the welcome screen and the about window are made: the
+// decoding is most of their making, and the rest of the start-up goes on
+// meanwhile. The next WelcomePicture() and AboutPicture() take the results.
+void PreparePictures();
 
 QPixmap WelcomePicture();  // 1024 × 768
 QPixmap AboutPicture();    // 339 × 435

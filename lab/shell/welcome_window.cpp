@@ -148,7 +148,7 @@ Togin::Togin(LabSession& session) : session_(session) {
   }
   connect(SpeedButton1, &QToolButton::clicked, this, &Togin::SpeedButton1Click);
   connect(SpeedButton2, &QToolButton::clicked, this, &Togin::SpeedButton2Click);
-  // Last, so that a picture being decoded elsewhere (PrepareWelcomePicture)
+  // Last, so that a picture being decoded elsewhere (PreparePictures)
   // has had the making of the controls to get ready.
   Image1->setPixmap(WelcomePicture());
 }
