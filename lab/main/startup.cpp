@@ -8,10 +8,44 @@
 #include "platform/desktop.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFont>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 namespace lab {
+namespace {
+
+// Makes the main window's chart pages once the welcome screen's first frame
+// is on the display: before it, they would hold the frame up; at the first
+// apply, they would hold the apply up; in between, the brigade is reading
+// the welcome screen.
+class ChartsAfterFirstFrame : public QObject {
+ public:
+  ChartsAfterFirstFrame(QWindow* welcome, TForm1* main) : QObject(welcome), main_(main) {
+    welcome->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+      watched->removeEventFilter(this);
+      // After the frame this expose paints, and whatever is queued behind it.
+      QTimer::singleShot(0, main_, [main = main_] {
+        if (main) main->EnsureCharts();
+      });
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  QPointer<TForm1> main_;
+};
+
+}  // namespace
 
 KvartoWXP::KvartoWXP() {
   PreparePictures();
@@ -42,6 +76,7 @@ KvartoWXP::KvartoWXP() {
   if (QScreen* screen = QGuiApplication::primaryScreen()) togin_->setGeometry(screen->geometry());
   togin_->showMaximized();
   main_->show();
+  new ChartsAfterFirstFrame(togin_->windowHandle(), main_);
 }
 
 KvartoWXP::~KvartoWXP() {
