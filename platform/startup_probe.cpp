@@ -21,7 +21,8 @@ void Report() {
 // no paint of its own, its children do. The first frame is painted and handed
 // to the display while the window's expose is handled; the report follows at
 // once, before the events queued behind it (another window's first paint)
-// are handled.
+// are handled. That expose goes to the window directly, past any filter of the
+// window's own: the program ends with it.
 class FirstPaintFilter : public QObject {
  public:
   explicit FirstPaintFilter(QWidget* window) : QObject(window), window_(window) {}
