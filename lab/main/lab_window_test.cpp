@@ -468,6 +468,40 @@ TEST_F(LabProgram, PagesPassedWhenTheChartsHideAreNotCounted) {
   EXPECT_EQ(Counters().PhaseViews, 2);
 }
 
+// Made with the main window, the chart pages would hold up the first frame:
+// they come once the welcome screen is on the display, their tabs hidden, in
+// their order, and nothing is counted.
+TEST_F(LabProgram, TheChartPagesComeHiddenOnceTheWelcomeScreenIsUp) {
+  EXPECT_EQ(Pages()->count(), 1);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(togin));
+  QCoreApplication::processEvents();
+  const QStringList captions{QStringLiteral("Выбор коэффициентов"), QStringLiteral("АЧХ"), QStringLiteral("ФЧХ"),
+                             QStringLiteral("Импульсная хар-ка"), QStringLiteral("Переходная хар-ка")};
+  ASSERT_EQ(Pages()->count(), captions.size());
+  for (int i = 0; i < captions.size(); ++i) EXPECT_EQ(Pages()->tabText(i), captions[i]) << i;
+  for (int i = 1; i < captions.size(); ++i) EXPECT_FALSE(Pages()->TabVisible(i)) << i;
+  EXPECT_EQ(Pages()->currentIndex(), 0);
+  EXPECT_TRUE(Find<QPushButton>(main, "Button1")->isEnabled());
+  const WorkCounters& counted = Counters();
+  EXPECT_EQ(counted.AmplitudeViews + counted.PhaseViews + counted.ImpulseViews + counted.StepViews, 0);
+}
+
+// A main window on its own (no welcome screen) makes them at its first apply.
+TEST(LabMainWindow, TheFirstApplyMakesTheChartPagesWhenNoneAreYet) {
+  LabSession session;
+  TForm1 window(session);
+  platform::PageControl* pages = window.PageControl();
+  EXPECT_EQ(pages->count(), 1);
+  window.Button1Click();
+  ASSERT_EQ(pages->count(), 1 + kChartPageCount);
+  const std::array<QWidget*, kChartPageCount> made = window.Charts().Pages();
+  for (int i = 0; i < kChartPageCount; ++i) {
+    EXPECT_EQ(pages->widget(1 + i), made[i]) << i;
+    EXPECT_TRUE(pages->TabVisible(1 + i)) << i;
+  }
+  EXPECT_EQ(window.Charts().Series1()->count(), 361);
+}
+
 // --- Closing ---------------------------------------------------------------
 
 TEST_F(LabProgram, EscAsksAndNoLeavesEverythingAsItWas) {

@@ -147,10 +147,6 @@ TForm1::TForm1(LabSession& session) : Plane(session.cross()), session_(session) 
   TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
   page_ = std::make_unique<CoefficientPage>(TabSheet3);
   PageControl1->addTab(TabSheet3, QStringLiteral("Выбор коэффициентов"));
-  charts_ = std::make_unique<ChartPages>();
-  const char* tabCaptions[4] = {"АЧХ", "ФЧХ", "Импульсная хар-ка", "Переходная хар-ка"};
-  for (int i = 0; i < 4; ++i) PageControl1->addTab(charts_->Pages()[i], QString::fromUtf8(tabCaptions[i]));
-  WireCharts();
 
   StatusBar1 = new platform::StatusBar(client);
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -198,6 +194,18 @@ TForm1::TForm1(LabSession& session) : Plane(session.cross()), session_(session) 
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::EnsureCharts() {
+  if (charts_) return;
+  charts_ = std::make_unique<ChartPages>();
+  const char* tabCaptions[kChartPageCount] = {"АЧХ", "ФЧХ", "Импульсная хар-ка", "Переходная хар-ка"};
+  for (int i = 0; i < kChartPageCount; ++i) {
+    const int index = PageControl1->addTab(charts_->Pages()[i], QString::fromUtf8(tabCaptions[i]));
+    // Shown by an apply only.
+    PageControl1->SetTabVisible(index, false);
+  }
+  WireCharts();
+}
 
 void TForm1::CreateMenu() {
   auto item = [this](QWidget* owner, const char* name, const char* caption, QKeySequence shortcut,
@@ -347,6 +355,7 @@ void TForm1::ShowChartTabs(bool shown) {
 }
 
 void TForm1::Schetchik(QObject* sender) {
+  if (!charts_) return;
   const std::array<QWidget*, kChartPageCount> pages = charts_->Pages();
   for (int i = 0; i < kChartPageCount; ++i)
     if (sender == pages[i]) session_.ChartShown(static_cast<ChartPage>(i));
@@ -397,6 +406,7 @@ void TForm1::Button1Click() {
     platform::ShowError(this, platform::NotAFloatMessage(outcome.failedText));
     return;
   }
+  EnsureCharts();
   charts_->Fill(session_.applied(), responses_);
   ShowChartTabs(true);
 }

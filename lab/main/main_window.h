@@ -83,7 +83,15 @@ class TForm1 : public QWidget {
   void SetAuxiliaryWindows(TForm8* help, TFormAbout* about);
 
   platform::PageControl* PageControl() const { return PageControl1; }
-  ChartPages& Charts() { return *charts_; }
+  // The four chart pages, made with their tabs (hidden) on first need: the
+  // first apply, or a caller that wants them earlier. Qt Charts would cost
+  // the start-up more than the rest of the window, for pages nobody can see
+  // before an apply.
+  void EnsureCharts();
+  ChartPages& Charts() {
+    EnsureCharts();
+    return *charts_;
+  }
 
  signals:
   // The brigade confirmed the exit and the window has closed: the program ends.
@@ -125,7 +133,7 @@ class TForm1 : public QWidget {
   platform::PageControl* PageControl1;
   QWidget* TabSheet3;
   std::unique_ptr<CoefficientPage> page_;
-  std::unique_ptr<ChartPages> charts_;
+  std::unique_ptr<ChartPages> charts_;  // made by EnsureCharts
   platform::StatusBar* StatusBar1;
 };
 

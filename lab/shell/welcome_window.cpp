@@ -71,7 +71,6 @@ Togin::Togin(LabSession& session) : session_(session) {
   Panel1->setPalette(white);
   auto* Image1 = new QLabel(Panel1);
   Image1->setObjectName(QStringLiteral("Image1"));
-  Image1->setPixmap(WelcomePicture());
   Image1->setGeometry(0, 0, kPanelWidth, kPanelHeight);
 
   const QColor text = platform::palette::kWhite;
@@ -149,6 +148,9 @@ Togin::Togin(LabSession& session) : session_(session) {
   }
   connect(SpeedButton1, &QToolButton::clicked, this, &Togin::SpeedButton1Click);
   connect(SpeedButton2, &QToolButton::clicked, this, &Togin::SpeedButton2Click);
+  // Last, so that a picture being decoded elsewhere (PreparePictures)
+  // has had the making of the controls to get ready.
+  Image1->setPixmap(WelcomePicture());
 }
 
 void Togin::resizeEvent(QResizeEvent* event) {

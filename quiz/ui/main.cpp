@@ -1,5 +1,6 @@
 #include "platform/display_choice.h"
 #include "platform/qt_texts.h"
+#include "platform/startup_fonts.h"
 #include "platform/startup_probe.h"
 #include "quiz/ui/startup.h"
 
@@ -7,8 +8,10 @@
 #include <QWidget>
 
 int main(int argc, char** argv) {
+  platform::StartReadingFontConfiguration();
   platform::PreferTheXDisplay();
   QApplication app(argc, argv);
+  platform::FinishReadingFontConfiguration();
   platform::InstallRussianQtTexts();
   quiz::StartKvartoTests();
   platform::WatchFirstPaint(quiz::KvartoTestsWindow());
