@@ -2,6 +2,7 @@
 
 #include "platform/palette.h"
 #include "platform/rtf_reader.h"
+#include "platform/standard_icons.h"
 
 #include <QFileInfo>
 #include <QFrame>
@@ -43,7 +44,7 @@ TForm8::TForm8(QWidget* mainWindow) : QDialog(nullptr), mainWindow_(mainWindow) 
   auto* SpeedButton1 = new QToolButton(this);
   SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
   SpeedButton1->setText(QStringLiteral("Закрыть"));
-  SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+  SpeedButton1->setIcon(platform::StandardIcon(QStyle::SP_DialogCloseButton));
   SpeedButton1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   SpeedButton1->setGeometry(600, 464, 110, 32);
   connect(SpeedButton1, &QToolButton::clicked, this, &TForm8::SpeedButton1Click);

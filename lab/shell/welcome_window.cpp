@@ -4,6 +4,7 @@
 #include "lab/shell/pictures.h"
 #include "platform/labeled_edit.h"
 #include "platform/palette.h"
+#include "platform/standard_icons.h"
 #include "platform/warning_beep.h"
 
 #include <QApplication>
@@ -115,7 +116,7 @@ Togin::Togin(LabSession& session) : session_(session) {
     auto* button = new QToolButton(Panel1);
     button->setObjectName(QString::fromLatin1(name));
     button->setText(caption);
-    button->setIcon(style()->standardIcon(icon));
+    button->setIcon(platform::StandardIcon(icon));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
     button->setGeometry(left, 540, 130, 30);
