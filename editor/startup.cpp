@@ -18,10 +18,11 @@ QWidget* StartKvartoTestEditor(const QStringList& files) {
 
   auto* window = new TestEditorWindow;
   window->setAttribute(Qt::WA_DeleteOnClose);
+  // Shown first, so a message about a file stands over the window.
+  window->show();
   // One after another, as the teacher would open them: a file that cannot
   // be read is named in a message and the test before it stays.
   for (const QString& file : files) window->OpenFile(file);
-  window->show();
   // The teacher starts from the list of questions.
   if (auto* list = window->findChild<QWidget*>(QStringLiteral("QuestionList"))) list->setFocus();
   return window;

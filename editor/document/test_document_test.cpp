@@ -292,7 +292,9 @@ TEST_F(DocumentTest, ANewTestRunsAndSavesInEveryForm) {
   EXPECT_EQ(document.packet().fieldNames.size(), 7);
   EXPECT_EQ(document.questionCount(), 1);
   EXPECT_TRUE(document.Runnable());
-  EXPECT_EQ(quiz::CheckPacket(document.packet()), QStringList());
+  // Runnable; the one remark asks for the question's text.
+  EXPECT_EQ(quiz::CheckPacket(document.packet()),
+            QStringList{QStringLiteral("вопрос 1 (запись 0): текст вопроса пуст; студент увидит пустой вопрос.")});
   EXPECT_FALSE(document.Save().ok());
   for (const SaveFormat& format : SaveFormats()) {
     const QString path = Path(QStringLiteral("новый.") + format.suffix);

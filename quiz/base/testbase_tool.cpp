@@ -605,6 +605,9 @@ std::vector<PacketRemark> PacketRemarks(const DataPacket& packet) {
       return std::any_of(lines.begin(), lines.begin() + std::min(upTo, lines.size()),
                          [](const QString& line) { return line.contains(kCorrectMarker); });
     };
+    // The question screen would show nothing to answer.
+    if (TextOf(record, 0).trimmed().isEmpty())
+      remark(QStringLiteral("текст вопроса пуст; студент увидит пустой вопрос."));
     if (kind == kTypedKindText) {
       if (!correct(lines.size()))
         remark(QStringLiteral("нет строки ответа с пометкой «%1»; верного ответа нет.").arg(kCorrectMarker));
