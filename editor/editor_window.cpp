@@ -431,8 +431,9 @@ bool TestEditorWindow::NewTest() {
   return true;
 }
 
-bool TestEditorWindow::OpenFile(const QString& path) {
-  if (!MayDropChanges()) return false;
+bool TestEditorWindow::OpenFile(const QString& path) { return MayDropChanges() && OpenWithoutAsking(path); }
+
+bool TestEditorWindow::OpenWithoutAsking(const QString& path) {
   platform::Outcome<TestDocument> opened = TestDocument::Open(path);
   if (!opened) {
     platform::ShowError(this, opened.error());
@@ -452,13 +453,7 @@ bool TestEditorWindow::OpenChosenFile() {
   const QString path = ChooseFileToOpen(this, folder);
   if (path.isEmpty()) return false;
   // The changes were saved or given up above; nothing is asked twice.
-  platform::Outcome<TestDocument> opened = TestDocument::Open(path);
-  if (!opened) {
-    platform::ShowError(this, opened.error());
-    return false;
-  }
-  TakeDocument(std::move(opened).value());
-  return true;
+  return OpenWithoutAsking(path);
 }
 
 bool TestEditorWindow::SaveTest() {

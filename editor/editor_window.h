@@ -71,6 +71,9 @@ class TestEditorWindow : public QMainWindow {
   // Asks whether to save unsaved changes; true when the caller may go on.
   bool MayDropChanges();
   void TakeDocument(TestDocument document);
+  // Opens `path` over the current test, whose changes are already saved or
+  // given up; a file that cannot be read is named in a message.
+  bool OpenWithoutAsking(const QString& path);
   // Everything shown, read again from the document; fields that already
   // show what the document holds are left alone, so typing keeps its cursor.
   void Refresh();
