@@ -156,10 +156,18 @@ TestEditorWindow::TestEditorWindow() : document_(TestDocument::New()) {
   }
 
   // A field left ends its typing: the next edit is an undo step of its own.
-  connect(qApp, &QApplication::focusChanged, this, [this] { document_.EndTyping(); });
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this] { document_.EndTyping(); });
 
   resize(1240, 820);
   TakeDocument(TestDocument::New());
+}
+
+// While the widgets go, this window is no more than a QWidget, yet the focus
+// still moves and an open cell editor still commits its text: nothing may
+// reach the window's slots then.
+TestEditorWindow::~TestEditorWindow() {
+  disconnect(focusWatch_);
+  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
 }
 
 void TestEditorWindow::BuildMenus() {

@@ -29,6 +29,7 @@ namespace editor {
 class TestEditorWindow : public QMainWindow {
  public:
   TestEditorWindow();
+  ~TestEditorWindow() override;
 
   const TestDocument& document() const { return document_; }
   // The question the form shows; -1 when the test has none.
@@ -95,6 +96,7 @@ class TestEditorWindow : public QMainWindow {
   void ListSelectionChanged();
 
   TestDocument document_;
+  QMetaObject::Connection focusWatch_;
   int current_ = -1;
   bool refreshing_ = false;
 

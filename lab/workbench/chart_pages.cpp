@@ -295,8 +295,9 @@ ChartPages::ChartPages() {
     c.chart = MakeChart(pages_[i], looks[i]);
     c.view = pages_[i]->findChild<QChartView*>();
     pages_[i]->installEventFilter(this);
-    c.view->viewport()->setMouseTracking(true);
-    c.view->viewport()->installEventFilter(this);
+    c.viewport = c.view->viewport();
+    c.viewport->setMouseTracking(true);
+    c.viewport->installEventFilter(this);
     connect(c.chart, &QChart::plotAreaChanged, this, [this, i] {
       PlaceMarksBox(i);
       HideReadout(i);
@@ -392,7 +393,7 @@ bool ChartPages::eventFilter(QObject* watched, QEvent* event) {
     if (watched == c.page) {
       if (event->type() == QEvent::Show) Shown(i);
       if (event->type() == QEvent::Hide) HideReadout(i);
-    } else if (watched == c.view->viewport()) {
+    } else if (watched == c.viewport) {
       if (event->type() == QEvent::MouseMove)
         ShowReadout(i, static_cast<QMouseEvent*>(event)->position().toPoint().x());
       else if (event->type() == QEvent::Leave)

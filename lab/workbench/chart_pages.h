@@ -131,6 +131,9 @@ class ChartPages : public QObject {
     QWidget* page = nullptr;
     QChart* chart = nullptr;
     QChartView* view = nullptr;
+    // Kept apart from the view: while the view is being destroyed its
+    // viewport still sends events, and the view can no longer be asked.
+    QWidget* viewport = nullptr;
     QXYSeries* series = nullptr;         // the curve, or the bars' outline
     QAbstractSeries* plotted = nullptr;  // the series in the chart, for its axes
     std::vector<float> values;           // as computed, one per argument
