@@ -102,8 +102,8 @@ set_tests_properties(Kit.CopyFollowsTheSourceKit PROPERTIES LABELS package)
 # virtual X server, paint their first frame and exit cleanly; in the sanitized
 # build that exit is also where leaks show.
 if(TARGET KvartoWXP AND TARGET KvartoTests AND TARGET KvartoTestEditor)
-  add_test(NAME Kit.BothProgramsStartInTheKitFolderAndPaint
+  add_test(NAME Kit.EveryProgramStartsInTheKitFolderAndPaints
     COMMAND bash "${PROJECT_SOURCE_DIR}/packaging/start_check.sh" "${KVARTO_KIT_DIR}")
-  set_tests_properties(Kit.BothProgramsStartInTheKitFolderAndPaint PROPERTIES
+  set_tests_properties(Kit.EveryProgramStartsInTheKitFolderAndPaints PROPERTIES
     LABELS xvfb RESOURCE_LOCK xvfb TIMEOUT 180)
 endif()
