@@ -105,6 +105,7 @@ int main(int argc, char* argv[]) {
   // The desktop's bell stays as it is while screenshots are taken.
   platform::SetWarningBeepSwitch([] {});
   lab::KvartoWXP program;
+  program.CompleteStartup();
   QWidget* togin = TopLevel("Togin");
   auto* main = static_cast<lab::TForm1*>(TopLevel("TForm1"));
   bool ok = Save(togin, folder, "lab-1-welcome");

@@ -64,6 +64,7 @@ class LabProgram : public ::testing::Test {
  protected:
   void SetUp() override {
     program = std::make_unique<KvartoWXP>();
+    program->CompleteStartup();
     togin = TopLevel("Togin");
     main = static_cast<TForm1*>(TopLevel("TForm1"));
     ASSERT_NE(togin, nullptr);

@@ -1,6 +1,7 @@
 // The lab program as a brigade meets it: start-up, registration, the plane,
 // apply, the chart pages and the counters, driven through the windows.
 #include "lab/main/lab_program_fixture.h"
+#include "lab/shell/welcome_window.h"
 
 #include <QFontMetrics>
 #include <QPointer>
@@ -484,6 +485,34 @@ TEST_F(LabProgram, TheChartPagesComeHiddenOnceTheWelcomeScreenIsUp) {
   EXPECT_TRUE(Find<QPushButton>(main, "Button1")->isEnabled());
   const WorkCounters& counted = Counters();
   EXPECT_EQ(counted.AmplitudeViews + counted.PhaseViews + counted.ImpulseViews + counted.StepViews, 0);
+}
+
+// The welcome screen's first frame waits for nothing else: the main, about
+// and help windows (and the chart pages) come once it is on the display, or
+// at once when the welcome screen is answered before that.
+TEST_F(LabProgram, TheWindowsBehindTheWelcomeScreenComeAfterItsFirstFrame) {
+  program.reset();
+  program = std::make_unique<KvartoWXP>();
+  QWidget* welcome = TopLevel("Togin");
+  ASSERT_NE(welcome, nullptr);
+  for (const char* name : {"TForm1", "TFormAbout", "TForm8"}) EXPECT_EQ(TopLevel(name), nullptr) << name;
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(welcome));
+  QCoreApplication::processEvents();
+  for (const char* name : {"TForm1", "TFormAbout", "TForm8"}) EXPECT_NE(TopLevel(name), nullptr) << name;
+  auto* made = static_cast<TForm1*>(TopLevel("TForm1"));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->PageControl()->count(), 1 + kChartPageCount);
+
+  program.reset();
+  program = std::make_unique<KvartoWXP>();
+  emit static_cast<Togin*>(TopLevel("Togin"))->mainWindowWanted();
+  ASSERT_NE(TopLevel("TForm1"), nullptr);
+  EXPECT_TRUE(TopLevel("TForm1")->isVisible());
+  program->CompleteStartup();  // nothing more is made
+  const QWidgetList windows = QApplication::topLevelWidgets();
+  EXPECT_EQ(std::count_if(windows.begin(), windows.end(),
+                          [](QWidget* w) { return w->objectName() == QLatin1String("TForm1"); }),
+            1);
 }
 
 // A main window on its own (no welcome screen) makes them at its first apply.

@@ -15,34 +15,31 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <functional>
+
 namespace lab {
 namespace {
 
-// Makes the main window's chart pages once the welcome screen's first frame
-// is on the display: before it, they would hold the frame up; at the first
-// apply, they would hold the apply up; in between, the brigade is reading
-// the welcome screen.
-class ChartsAfterFirstFrame : public QObject {
+// Runs `then` once the window's first frame is on the display and whatever
+// was queued behind it has been handled.
+class AfterFirstFrame : public QObject {
  public:
-  ChartsAfterFirstFrame(QWindow* welcome, TForm1* main) : QObject(welcome), main_(main) {
-    welcome->installEventFilter(this);
+  AfterFirstFrame(QWindow* window, std::function<void()> then) : QObject(window), then_(std::move(then)) {
+    window->installEventFilter(this);
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
       watched->removeEventFilter(this);
-      // After the frame this expose paints, and whatever is queued behind it.
-      QTimer::singleShot(0, main_, [main = main_] {
-        if (main) main->EnsureCharts();
-      });
+      QTimer::singleShot(0, watched, std::move(then_));
       deleteLater();
     }
     return false;
   }
 
  private:
-  QPointer<TForm1> main_;
+  std::function<void()> then_;
 };
 
 }  // namespace
@@ -57,26 +54,44 @@ KvartoWXP::KvartoWXP() {
   QApplication::setFont(font);
 
   togin_ = new Togin(session_);
-  main_ = new TForm1(session_);
-  // The windows know nothing of one another; they are joined here.
-  QObject::connect(togin_, &Togin::mainWindowWanted, main_, &QWidget::show);
-  QObject::connect(togin_, &Togin::workBegins, main_, &TForm1::BeginWork);
-  QObject::connect(main_, &TForm1::exitConfirmed, togin_, &QWidget::close);
-  platform::CentreOnDesktop(*main_);
-  // The main window lies beneath the welcome screen, which covers the screen.
-  // Its native window is made now, so that it stacks below the welcome
-  // screen's, but mapped only after the welcome screen: mapped first, it
-  // would be painted, unseen, before the first frame the brigade sees.
-  main_->winId();
-  about_ = new TFormAbout(main_);
-  help_ = new TForm8(main_);
-  main_->SetAuxiliaryWindows(help_, about_);
+  // The windows know nothing of one another; they are joined here. The
+  // welcome screen may speak before the rest is made.
+  QObject::connect(togin_, &Togin::mainWindowWanted, togin_, [this] {
+    CompleteStartup();
+    main_->show();
+  });
+  QObject::connect(togin_, &Togin::workBegins, togin_, [this] {
+    CompleteStartup();
+    main_->BeginWork();
+  });
   quit_ = QObject::connect(qApp, &QCoreApplication::aboutToQuit, [this] { FreeWindows(); });
   // Covering the screen even where no window manager maximizes it.
   if (QScreen* screen = QGuiApplication::primaryScreen()) togin_->setGeometry(screen->geometry());
   togin_->showMaximized();
+  // The brigade reads the welcome screen first; the windows behind it are
+  // made once it is on the display, and the chart pages after them.
+  new AfterFirstFrame(togin_->windowHandle(), [this] {
+    CompleteStartup();
+    if (main_) main_->EnsureCharts();
+  });
+}
+
+void KvartoWXP::CompleteStartup() {
+  if (main_ || !togin_) return;
+  main_ = new TForm1(session_);
+  QObject::connect(main_, &TForm1::exitConfirmed, togin_, &QWidget::close);
+  platform::CentreOnDesktop(*main_);
+  about_ = new TFormAbout(main_);
+  help_ = new TForm8(main_);
+  main_->SetAuxiliaryWindows(help_, about_);
+  // The main window lies beneath the welcome screen, which covers the
+  // screen; where no window manager keeps the welcome screen on top, it is
+  // raised again.
   main_->show();
-  new ChartsAfterFirstFrame(togin_->windowHandle(), main_);
+  if (togin_->isVisible()) {
+    togin_->raise();
+    togin_->activateWindow();
+  }
 }
 
 KvartoWXP::~KvartoWXP() {

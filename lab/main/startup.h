@@ -20,9 +20,12 @@ class Togin;
 class KvartoWXP {
  public:
   // The start-up up to, not including, the message loop: the application
-  // title, then the four windows in this order, in their states after
-  // creation; the welcome screen is shown as the loop would show it.
+  // title and the welcome screen, shown as the loop would show it.
   KvartoWXP();
+  // The rest of the start-up, which the message loop does right after the
+  // welcome screen's first frame: the main, about and help windows, in that
+  // order. Call it to have them at once; later calls do nothing.
+  void CompleteStartup();
   ~KvartoWXP();
   KvartoWXP(const KvartoWXP&) = delete;
   KvartoWXP& operator=(const KvartoWXP&) = delete;
