@@ -471,7 +471,10 @@ bool TestEditorWindow::SaveTest() {
     platform::ShowError(this, problem + QStringLiteral("\nСохраните тест в другом виде (\"Сохранить как...\")."));
     return SaveTestAs();
   }
-  platform::Outcome<> saved = document_.Save();
+  return ShowSaved(document_.Save());
+}
+
+bool TestEditorWindow::ShowSaved(const platform::Outcome<>& saved) {
   if (!saved) {
     platform::ShowError(this, saved.error());
     return false;
@@ -508,14 +511,7 @@ bool TestEditorWindow::SaveTestAs() {
       format = target.format;
       continue;
     }
-    platform::Outcome<> saved = document_.SaveAs(target.path, chosen.form, chosen.encoding);
-    if (!saved) {
-      platform::ShowError(this, saved.error());
-      return false;
-    }
-    Refresh();
-    statusBar()->showMessage(QStringLiteral("Тест сохранён: %1").arg(QDir::toNativeSeparators(document_.path())), 5000);
-    return true;
+    return ShowSaved(document_.SaveAs(target.path, chosen.form, chosen.encoding));
   }
 }
 

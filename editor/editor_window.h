@@ -75,6 +75,9 @@ class TestEditorWindow : public QMainWindow {
   // Opens `path` over the current test, whose changes are already saved or
   // given up; a file that cannot be read is named in a message.
   bool OpenWithoutAsking(const QString& path);
+  // The outcome of a save: its message, or the window brought up to date
+  // and the path in the status bar. True when saved.
+  bool ShowSaved(const platform::Outcome<>& saved);
   // Everything shown, read again from the document; fields that already
   // show what the document holds are left alone, so typing keeps its cursor.
   void Refresh();
