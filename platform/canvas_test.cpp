@@ -1,4 +1,5 @@
 #include "platform/canvas.h"
+#include "platform/test_pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -241,9 +242,6 @@ QImage BlankAt(int width, int height, qreal ratio, QRgb colour = kWhite) {
   return image;
 }
 
-// The device pixels of logical pixel column or row `v` at `ratio`.
-int Edge(int v, qreal ratio) { return static_cast<int>(std::ceil(v * ratio - 0.5)); }
-
 TEST(CanvasScaled, AThinLineCoversWholeLogicalPixelsWithoutItsEnd) {
   QImage image = BlankAt(40, 30, 2);
   Canvas canvas(&image, QPoint(0, 0));
@@ -308,33 +306,13 @@ void DrawOutlines(Canvas& c) {
   c.SetPenWidth(1);
 }
 
-// Every pixel the 1× figure paints with the pen has the pen in its device
-// pixels, or within `reach` logical pixels of them; every device pixel
-// painted with the pen lies on or next to a pixel the 1× figure paints.
+// The figure drawn at 1× and at `ratio` (see platform::ExpectSameFigure).
 void ExpectSameFigure(void (*draw)(Canvas&), qreal ratio, int reach) {
   QImage one = BlankAt(100, 64, 1), scaled = BlankAt(100, 64, ratio);
   Canvas oneCanvas(&one, QPoint(0, 0)), scaledCanvas(&scaled, QPoint(0, 0));
   draw(oneCanvas);
   draw(scaledCanvas);
-  int faults = 0;
-  for (int y = 0; y < one.height() && faults < 5; ++y)
-    for (int x = 0; x < one.width() && faults < 5; ++x) {
-      if (one.pixel(x, y) != kPen) continue;
-      bool found = false;
-      for (int ky = Edge(y - reach, ratio); ky < Edge(y + 1 + reach, ratio); ++ky)
-        for (int kx = Edge(x - reach, ratio); kx < Edge(x + 1 + reach, ratio); ++kx)
-          found |= scaled.valid(kx, ky) && scaled.pixel(kx, ky) == kPen;
-      if (!found) ADD_FAILURE() << "nothing at " << x << "," << y << " (" << ++faults << ")";
-    }
-  for (int ky = 0; ky < scaled.height() && faults < 5; ++ky)
-    for (int kx = 0; kx < scaled.width() && faults < 5; ++kx) {
-      if (scaled.pixel(kx, ky) != kPen) continue;
-      const int x = static_cast<int>((kx + 0.5) / ratio), y = static_cast<int>((ky + 0.5) / ratio);
-      bool near = false;
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) near |= one.valid(x + dx, y + dy) && one.pixel(x + dx, y + dy) == kPen;
-      if (!near) ADD_FAILURE() << "stray device pixel " << kx << "," << ky << " (" << ++faults << ")";
-    }
+  platform::ExpectSameFigure(one, scaled, ratio, kPen, reach);
 }
 
 class CanvasAtRatio : public ::testing::TestWithParam<qreal> {};

@@ -1,5 +1,6 @@
 #include "lab/workbench/scheme_window.h"
 
+#include "platform/test_pictures.h"
 #include "platform/text/test_printers.h"
 
 #include <gtest/gtest.h>
@@ -361,7 +362,7 @@ TEST(SchemeWindowScaled, DrawsTheDesignAtTheScreensResolution) {
   const QImage shown = window.grab().toImage();
   const QImage& picture = window.Picture();
   ASSERT_EQ(picture.devicePixelRatio(), ratio);
-  auto edge = [ratio](int v) { return static_cast<int>(std::ceil(v * ratio - 0.5)); };
+  auto edge = [ratio](int v) { return platform::DeviceEdge(v, ratio); };
   ASSERT_EQ(picture.size(), QSize(edge(632), edge(366)));
   // Inside the sunken bevel the window shows the picture itself.
   for (int ky = edge(14); ky < edge(324); ++ky)
@@ -376,24 +377,7 @@ TEST(SchemeWindowScaled, DrawsTheDesignAtTheScreensResolution) {
   DrawScheme(canvas, SchemeMeasures::FromBevel(614, 318));
   // Every blue pixel of the 1× diagram is blue at the screen's resolution
   // within a pixel of it, and no blue lies further from the 1× strokes.
-  int faults = 0;
-  for (int y = 0; y < one.height() && faults < 5; ++y)
-    for (int x = 0; x < one.width() && faults < 5; ++x) {
-      if (one.pixel(x, y) != kBlue) continue;
-      bool found = false;
-      for (int ky = edge(y - 1); ky < edge(y + 2); ++ky)
-        for (int kx = edge(x - 1); kx < edge(x + 2); ++kx) found |= picture.pixel(kx, ky) == kBlue;
-      if (!found) ADD_FAILURE() << "no blue by " << x << "," << y << " (" << ++faults << ")";
-    }
-  for (int ky = 0; ky < picture.height() && faults < 5; ++ky)
-    for (int kx = 0; kx < picture.width() && faults < 5; ++kx) {
-      if (picture.pixel(kx, ky) != kBlue) continue;
-      const int x = static_cast<int>((kx + 0.5) / ratio), y = static_cast<int>((ky + 0.5) / ratio);
-      bool near = false;
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) near |= one.valid(x + dx, y + dy) && one.pixel(x + dx, y + dy) == kBlue;
-      if (!near) ADD_FAILURE() << "stray blue at " << kx << "," << ky << " (" << ++faults << ")";
-    }
+  platform::ExpectSameFigure(one, picture, ratio, kBlue, 1);
 }
 
 }  // namespace
