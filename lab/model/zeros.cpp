@@ -40,4 +40,9 @@ ZeroSet ComputeZeros(float b0, float b1, float b2) {
   return zeros;
 }
 
+ZeroSet MarkedZeros(float b0, float b1, float b2) {
+  if (b1 == 0 && b2 == 0) return {};
+  return ComputeZeros(b0, b1, b2);
+}
+
 }  // namespace lab

@@ -17,4 +17,10 @@ struct ZeroSet {
 
 ZeroSet ComputeZeros(float b0, float b1, float b2);
 
+// The zeros the z-plane marks: those of ComputeZeros, but none for a
+// numerator of b0 alone (b1 = b2 = 0). Its double root at z = 0 shapes
+// nothing, just as a1 = a2 = 0 counts as no poles rather than two at 0; and
+// the starting entries b = 1, 0, 0 leave the plane as it always was.
+ZeroSet MarkedZeros(float b0, float b1, float b2);
+
 }  // namespace lab

@@ -82,5 +82,18 @@ TEST(ComputeZeros, AZeroAtTheOriginCarriesNoSign) {
   }
 }
 
+// The plane marks what ComputeZeros finds, except for b0 alone.
+TEST(MarkedZeros, LeaveOutOnlyTheDoubleZeroOfBZeroAlone) {
+  EXPECT_EQ(MarkedZeros(1, 0, 0).count, 0);
+  EXPECT_EQ(MarkedZeros(-2.5f, 0, 0).count, 0);
+  EXPECT_EQ(MarkedZeros(0, 0, 0).count, 0);
+  const ZeroSet origin = MarkedZeros(1, 0.5f, 0);  // z = 0 beside z = −0.5
+  ASSERT_EQ(origin.count, 2);
+  EXPECT_EQ(std::min(origin.re[0], origin.re[1]), -0.5f);
+  EXPECT_EQ(std::max(origin.re[0], origin.re[1]), 0.0f);
+  EXPECT_EQ(MarkedZeros(1, 0, 0.25f).count, 2);
+  EXPECT_EQ(MarkedZeros(0, 2, 1).count, 1);
+}
+
 }  // namespace
 }  // namespace lab

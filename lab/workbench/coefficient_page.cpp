@@ -122,11 +122,7 @@ ZeroSet ZerosOf(const std::array<platform::MaskedEdit*, 3>& fields) {
     if (!value) return {};
     b[i] = f32(*value);
   }
-  // A numerator of b0 alone shapes nothing: its double root at z = 0 is not
-  // marked, as a1 = a2 = 0 shows "Полюсов нет" rather than two poles at 0.
-  // It also leaves the starting picture (b = 1, 0, 0) as it always was.
-  if (b[1] == 0 && b[2] == 0) return {};
-  return ComputeZeros(b[0], b[1], b[2]);
+  return MarkedZeros(b[0], b[1], b[2]);
 }
 
 }  // namespace
