@@ -56,9 +56,12 @@ PacketRecord MakeRecord(size_t count, const std::map<int, FieldValue>& values) {
   return record;
 }
 
-// Field numbers a source may give: as many as the readers take in a table
-// of one record. The table's size as a whole is bounded before it is made.
-constexpr int kMostFields = int(kMaxPacketCells);
+// Field numbers a source may give: as many fields as the binary form holds.
+// A line of a few bytes would otherwise make every record that wide (a
+// million fields: seconds and hundreds of megabytes); a wider table needs
+// its names listed in «@Поля», which is as long as the table is wide. The
+// table as a whole is bounded by the readers' caps before it is made.
+constexpr int kMostFields = 0xFFFF;
 
 // ---- exact values: "@\"...\"" lines and "@NULL" ----
 
