@@ -857,6 +857,23 @@ TEST_F(DocumentTest, AChangeAfterASaveIsToldFromWhatWasSaved) {
   EXPECT_FALSE(TestDocument::New().ChangedOnDisk());
 }
 
+TEST_F(DocumentTest, ThousandsOfFieldsOfOneNameSaveBackUnderTheirNames) {
+  DataPacket packet = ThreeQuestions();
+  for (int f = 0; f < 3000; ++f) packet.fieldNames.append(QStringLiteral("A"));
+  for (PacketRecord& record : packet.records) record.resize(size_t(packet.fieldNames.size()));
+  packet.records[1][2007] = QStringLiteral("значение");
+  for (const SaveFormat& format : SaveFormats()) {
+    const QString path = Put("t." + format.suffix, packet, format.form, format.encoding);
+    TestDocument document = OpenFile(path);
+    document.SetQuestion(0, WithText(document.QuestionAt(0), "Изменён"));
+    const platform::Outcome<> saved = document.Save();
+    ASSERT_TRUE(saved.ok()) << saved.error().toStdString();
+    const TestDocument back = OpenFile(path);
+    EXPECT_EQ(back.packet().fieldNames, packet.fieldNames) << format.name.toStdString();
+    EXPECT_EQ(Field(back, 1, 2007), QStringLiteral("значение")) << format.name.toStdString();
+  }
+}
+
 TEST_F(DocumentTest, WhereNothingCanBeWrittenSaysSoInRussian) {
   TestDocument document = OpenFile(Put("t.xml", ThreeQuestions()));
   const platform::Outcome<> missing = document.SaveAs(Path("нет/t.xml"), PacketForm::Xml, PacketEncoding::Windows1251);
