@@ -184,6 +184,10 @@ platform::Outcome<> SaveFileAtomically(const QString& path, const QByteArray& by
   struct stat old = {};
   const bool hadOld = ::stat(target.constData(), &old) == 0;
   if (hadOld && S_ISDIR(old.st_mode)) return Failure(QStringLiteral("«%1» — это папка, а не файл").arg(Shown(path)));
+  // A device or a pipe would be replaced by a file in its folder (/dev/null
+  // by a test, for root).
+  if (hadOld && !S_ISREG(old.st_mode))
+    return Failure(QStringLiteral("«%1» — не обычный файл, а устройство или канал").arg(Shown(path)));
   const QString untouched = hadOld ? QStringLiteral("; прежний файл не тронут") : QString();
   if (hadOld && ::access(target.constData(), W_OK) != 0 && errno == EACCES)
     return Failure(QStringLiteral("файл «%1» только для чтения").arg(name) + untouched);

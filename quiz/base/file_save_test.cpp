@@ -174,6 +174,11 @@ TEST_F(FileSave, WhereNothingCanBeWrittenSaysWhy) {
   ASSERT_FALSE(onFolder.ok());
   EXPECT_EQ(onFolder.error(), QStringLiteral("«%1» — это папка, а не файл").arg(Path("папка")));
   EXPECT_TRUE(QFileInfo(Path("папка")).isDir());
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Path("канал")).constData(), 0600), 0);
+  const platform::Outcome<> onPipe = SaveFileAtomically(Path("канал"), "x");
+  ASSERT_FALSE(onPipe.ok());
+  EXPECT_EQ(onPipe.error(), QStringLiteral("«%1» — не обычный файл, а устройство или канал").arg(Path("канал")));
+  EXPECT_FALSE(QFileInfo(Path("канал")).isFile());
 }
 
 // ---- what the old file was ----
