@@ -56,11 +56,12 @@ PacketRecord MakeRecord(size_t count, const std::map<int, FieldValue>& values) {
   return record;
 }
 
-// Field numbers a source may give: as many fields as the binary form holds.
-// A line of a few bytes would otherwise make every record that wide (a
-// million fields: seconds and hundreds of megabytes); a wider table needs
-// its names listed in «@Поля», which is as long as the table is wide. The
-// table as a whole is bounded by the readers' caps before it is made.
+// Field numbers a source may give: as many fields as the binary form holds,
+// or as «@Поля» names. A line of a few bytes would otherwise make every
+// record that wide (a million fields: seconds and hundreds of megabytes);
+// a wider table, as dump writes it, lists its names, which is as long as
+// the table is wide. The table as a whole is bounded by the readers' caps
+// before it is made.
 constexpr int kMostFields = 0xFFFF;
 
 // ---- exact values: "@\"...\"" lines and "@NULL" ----
@@ -324,8 +325,9 @@ class SourceParser {
     if (d.name.startsWith(kFieldPrefix, Qt::CaseInsensitive)) {
       bool ok = false;
       const int field = d.name.mid(kFieldPrefix.size()).trimmed().toInt(&ok);
-      if (!ok || field < 0 || field >= kMostFields)
-        return Fail(QStringLiteral("после «@Поле» нужен номер поля, от 0 до %1.").arg(kMostFields - 1));
+      const qsizetype most = std::max<qsizetype>(kMostFields, names_.size());
+      if (!ok || field < 0 || field >= most)
+        return Fail(QStringLiteral("после «@Поле» нужен номер поля, от 0 до %1.").arg(most - 1));
       return NeedRecord(d.name) && StartBlock(field, d.value);
     }
     if (Same(d.name, kFieldsKey)) {

@@ -694,6 +694,19 @@ INSTANTIATE_TEST_SUITE_P(Sources, HugeTable,
                                              "таблица слишком велика для теста: полей 65535, записей 17"}),
                          [](const testing::TestParamInfo<HugeSource>& info) { return std::string(info.param.name); });
 
+TEST_F(Tool, AWideTableDumpedBuildsBack) {
+  DataPacket packet = MakeTest("Т", 1);
+  for (qsizetype f = packet.fieldNames.size(); f < 66000; ++f) packet.fieldNames.append(QStringLiteral("F%1").arg(f));
+  packet.records[0].resize(66000);
+  packet.records[0][65999] = QStringLiteral("последнее");
+  WriteFile(Path("wide.xml"), WriteDataPacket(packet, PacketForm::Xml));
+  ASSERT_EQ(Run({"dump", Path("wide.xml")}), 0) << err_.toStdString();
+  ASSERT_TRUE(out_.contains(QStringLiteral("@Поле 65999"))) << out_.right(200).toStdString();
+  WriteFile(Path("wide.txt"), out_.toUtf8());
+  ASSERT_EQ(Run({"build", Path("wide.txt"), Path("again.xml")}), 0) << err_.toStdString();
+  EXPECT_EQ(ReadDataPacketFile(Path("again.xml"))->records, packet.records);
+}
+
 TEST_F(Tool, HugeJsonRecordsAreRefusedBeforeTheyAreMade) {
   // Nine records, one of them 131,072 fields wide: all nine would be.
   QByteArray json = "[[\"q\"],[\"q\"],[\"q\"],[\"q\"],[\"q\"],[\"q\"],[\"q\"],[\"q\"],[\"q\"";
