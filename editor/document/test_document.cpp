@@ -544,15 +544,21 @@ platform::Outcome<> TestDocument::SaveAs(const QString& path, PacketForm form, P
 
   if (const platform::Outcome<> saved = quiz::SaveFileAtomically(path, bytes, write_); !saved)
     return platform::Failure(QStringLiteral("Тест не сохранён: %1.").arg(saved.error()));
-  diskSize_ = bytes.size();
-  diskDigest_ = DigestOf(bytes);
+  // The document's own file holds these bytes now, however they read back.
+  const QString absolute = QFileInfo(path).absoluteFilePath();
+  if (absolute == path_) {
+    diskSize_ = bytes.size();
+    diskDigest_ = DigestOf(bytes);
+  }
 
   const platform::Outcome<DataPacket> back = quiz::ReadDataPacketFile(path);
   if (!back) return platform::Failure(QStringLiteral("Тест записан, но файл не читается: %1").arg(back.error()));
   if (!SamePacket(*back, packet_))
     return platform::Failure(
         QStringLiteral("Тест записан, но файл «%1» читается не так, как тест показан в редакторе.").arg(name));
-  path_ = QFileInfo(path).absoluteFilePath();
+  path_ = absolute;
+  diskSize_ = bytes.size();
+  diskDigest_ = DigestOf(bytes);
   form_ = form;
   encoding_ = encoding;
   saved_ = packet_;

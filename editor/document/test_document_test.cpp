@@ -855,6 +855,11 @@ TEST_F(DocumentTest, AChangeAfterASaveIsToldFromWhatWasSaved) {
   EXPECT_EQ(document.ChangedOnDiskQuestion(),
             QStringLiteral("Файл «t.xml» изменён на диске после открытия. Перезаписать?"));
   EXPECT_FALSE(TestDocument::New().ChangedOnDisk());
+  // Saved elsewhere, the document's file is the new one.
+  ASSERT_TRUE(document.SaveAs(Path("копия.cds"), PacketForm::Binary, PacketEncoding::Windows1251).ok());
+  EXPECT_FALSE(document.ChangedOnDisk());
+  WriteBytes(Path("копия.cds"), ReadBytes(path));
+  EXPECT_TRUE(document.ChangedOnDisk());
 }
 
 TEST_F(DocumentTest, ThousandsOfFieldsOfOneNameSaveBackUnderTheirNames) {
