@@ -1,5 +1,6 @@
-// Listing a large folder of tests, opening one test for a question, and
-// the worst files a careless or hostile hand can put into the folder.
+// Listing a large folder of tests, opening one test for a question, saving
+// and building tests of thousands of fields of one name, and the worst files
+// a careless or hostile hand can put into the folder.
 //
 // `quiz_base_bench --write-worst-cases=<folder>` writes those files instead
 // of timing, to measure a reader's peak memory from outside, e.g.
@@ -7,12 +8,15 @@
 #include <benchmark/benchmark.h>
 
 #include "quiz/base/data_packet.h"
+#include "quiz/base/file_save.h"
 #include "quiz/base/packet_writer.h"
 #include "quiz/base/test_base.h"
+#include "quiz/base/testbase_tool.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextStream>
 
 #include <cstring>
 #include <functional>
@@ -104,6 +108,61 @@ BENCHMARK(BM_OpenTestAndReadQuestion)
     ->Arg(int(quiz::PacketForm::Binary))
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
+
+// ------------------------------------------------- many fields of one name
+
+// A test of `fields` fields all named "A" (a table pasted from elsewhere):
+// each needs an attribute name of its own in XML.
+quiz::DataPacket SameNamedFields(int fields) {
+  quiz::DataPacket packet;
+  for (int f = 0; f < fields; ++f) packet.fieldNames.append(QStringLiteral("A"));
+  quiz::PacketRecord record(static_cast<size_t>(fields));
+  for (int f = 0; f < fields; ++f) record[size_t(f)] = QString::number(f);
+  packet.records = {record, record};
+  return packet;
+}
+
+// What the editor's save does with the bytes: make them, read them back,
+// save them. Was cubic in the number of fields: 43 s for 3,000.
+void BM_SaveSameNamedFields(benchmark::State& state) {
+  const auto form = static_cast<quiz::PacketForm>(state.range(1));
+  const quiz::DataPacket packet = SameNamedFields(int(state.range(0)));
+  const QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("t"));
+  for (auto _ : state) {
+    const QByteArray bytes = quiz::WriteDataPacket(packet, form);
+    const platform::Outcome<quiz::DataPacket> back = quiz::ReadDataPacket(bytes, path);
+    if (!back || back->fieldNames != packet.fieldNames) state.SkipWithError("the names did not read back");
+    if (!quiz::SaveFileAtomically(path, bytes)) state.SkipWithError("not saved");
+  }
+}
+BENCHMARK(BM_SaveSameNamedFields)
+    ->ArgNames({"fields", "binary"})
+    ->Args({3000, int(quiz::PacketForm::Xml)})
+    ->Args({3000, int(quiz::PacketForm::Binary)})
+    ->Args({30000, int(quiz::PacketForm::Xml)})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// kvarto-testbase build of a source naming that many fields "A": was 101 s
+// for 4,000.
+void BM_BuildSameNamedFields(benchmark::State& state) {
+  const QTemporaryDir folder;
+  const QString source = folder.filePath(QStringLiteral("t.txt"));
+  {
+    QFile file(source);
+    QByteArray text = "@Поля: A";
+    for (int f = 1; f < state.range(0); ++f) text += "; A";
+    if (!file.open(QIODevice::WriteOnly) || file.write(text + "\n@Вопрос\nq\n@Поле 3: 1\n") < 0) std::abort();
+  }
+  const QStringList arguments = {"build", source, folder.filePath(QStringLiteral("t.xml")), "--force"};
+  for (auto _ : state) {
+    QString out, err;
+    QTextStream outStream(&out), errStream(&err);
+    if (quiz::RunTestbaseTool(arguments, outStream, errStream) != 0) state.SkipWithError(err.toStdString().c_str());
+  }
+}
+BENCHMARK(BM_BuildSameNamedFields)->ArgName("fields")->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ------------------------------------------------------------ worst cases
 

@@ -466,6 +466,12 @@ bool TestEditorWindow::OpenChosenFile() {
 
 bool TestEditorWindow::SaveTest() {
   if (document_.path().isEmpty()) return SaveTestAs();
+  // Another teacher's save, or a copy put in the file's place, is not lost
+  // unasked: the teacher may overwrite it, save elsewhere or do neither.
+  if (document_.ChangedOnDisk() && !platform::Confirm(this, document_.ChangedOnDiskQuestion())) {
+    if (platform::Confirm(this, QStringLiteral("Сохранить тест в другой файл?"))) return SaveTestAs();
+    return false;
+  }
   const QString problem = document_.SaveProblem(document_.form(), document_.encoding());
   if (!problem.isEmpty()) {
     platform::ShowError(this, problem + QStringLiteral("\nСохраните тест в другом виде (\"Сохранить как...\")."));

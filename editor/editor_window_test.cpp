@@ -453,6 +453,82 @@ TEST_F(EditorWindowTest, UnreadableFileAndFailedWriteLoseNothing) {
   EXPECT_EQ(window.document().packet().records, shown.records);
 }
 
+// The file changed on the disk after it was opened: the teacher is asked
+// before it is overwritten, and may save elsewhere or leave both alone.
+struct OverwriteCase {
+  const char* name;
+  std::vector<bool> answers;  // to "Перезаписать?", then to "Сохранить тест в другой файл?"
+  bool overwritten;
+  bool savedElsewhere;
+};
+void PrintTo(const OverwriteCase& c, std::ostream* os) { *os << c.name; }
+
+class ChangedOnDiskBeforeSave : public EditorWindowTest, public testing::WithParamInterface<OverwriteCase> {};
+
+TEST_P(ChangedOnDiskBeforeSave, AsksAndDoesWhatTheTeacherChose) {
+  const QString path = shipped_.first();
+  TestEditorWindow& window = Start({path});
+  Type(Find<QLineEdit>("TitleEdit"), QStringLiteral("!"));
+  const QByteArray theirs = quiz::WriteDataPacket(quiz::test_support::MakeTest("Чужой"), quiz::PacketForm::Xml);
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(theirs);
+  }
+  QStringList questions;
+  size_t answered = 0;
+  platform::ScopedConfirmHook confirm([&](QWidget*, const QString& question) {
+    questions << question;
+    return answered < GetParam().answers.size() && GetParam().answers[answered++];
+  });
+  const QString elsewhere = home_.filePath(QStringLiteral("другой.xml"));
+  ScopedSaveTargetHook target([&](QWidget*, const QString&, const QStringList&, int format) {
+    return SaveTarget{elsewhere, format};
+  });
+  const bool saved = window.SaveTest();
+
+  ASSERT_GE(questions.size(), 1);
+  EXPECT_EQ(questions[0],
+            QStringLiteral("Файл «%1» изменён на диске после открытия. Перезаписать?").arg(QFileInfo(path).fileName()));
+  EXPECT_EQ(questions.size(), GetParam().answers.size());
+  if (questions.size() > 1) EXPECT_EQ(questions[1], QStringLiteral("Сохранить тест в другой файл?"));
+  EXPECT_EQ(saved, GetParam().overwritten || GetParam().savedElsewhere);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  if (GetParam().overwritten) {
+    EXPECT_EQ(Read(path).records, window.document().packet().records);
+  } else {
+    EXPECT_EQ(file.readAll(), theirs);
+  }
+  EXPECT_EQ(QFile::exists(elsewhere), GetParam().savedElsewhere);
+  if (GetParam().savedElsewhere) EXPECT_EQ(Read(elsewhere).records, window.document().packet().records);
+  EXPECT_EQ(window.isWindowModified(), !saved);
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ChangedOnDiskBeforeSave,
+                         testing::Values(OverwriteCase{"Overwrite", {true}, true, false},
+                                         OverwriteCase{"SaveElsewhere", {false, true}, false, true},
+                                         OverwriteCase{"Cancel", {false, false}, false, false}),
+                         [](const testing::TestParamInfo<OverwriteCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(EditorWindowTest, AFileUnchangedOnDiskIsSavedWithoutAQuestion) {
+  TestEditorWindow& window = Start({shipped_.first()});
+  Type(Find<QLineEdit>("TitleEdit"), QStringLiteral("!"));
+  QStringList questions;
+  platform::ScopedConfirmHook confirm([&](QWidget*, const QString& question) {
+    questions << question;
+    return false;
+  });
+  EXPECT_TRUE(window.SaveTest());
+  Type(Find<QLineEdit>("TitleEdit"), QStringLiteral("?"));
+  EXPECT_TRUE(window.SaveTest());
+  EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
+  EXPECT_EQ(Read(shipped_.first()).records, window.document().packet().records);
+}
+
 // A text the file's form cannot hold is not written over the file: the
 // teacher is told why and offered another form, which keeps it.
 TEST_F(EditorWindowTest, AFormThatCannotHoldTheTestOffersAnother) {

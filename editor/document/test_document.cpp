@@ -4,9 +4,9 @@
 #include "quiz/base/test_base.h"
 #include "quiz/base/testbase_tool.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <limits>
@@ -191,32 +191,7 @@ void SwapSettings(PacketRecord& a, PacketRecord& b, size_t fields) {
   }
 }
 
-bool StandardWriter(QIODevice& device, const QByteArray& bytes) { return device.write(bytes) == bytes.size(); }
-
-QString FolderOf(const QString& path) { return QDir::toNativeSeparators(QFileInfo(path).absolutePath()); }
-
-// Why writing `path` failed, in the words a teacher reads.
-QString WriteFault(const QString& path, QFileDevice::FileError error) {
-  const QFileInfo file(path);
-  const QString name = file.fileName();
-  const QFileInfo folder(file.absolutePath());
-  if (!folder.exists())
-    return QStringLiteral("Тест не сохранён: папки «%1» нет.").arg(QDir::toNativeSeparators(folder.filePath()));
-  if (file.isDir())
-    return QStringLiteral("Тест не сохранён: «%1» — это папка, а не файл.").arg(QDir::toNativeSeparators(path));
-  if (file.exists() && !file.isWritable())
-    return QStringLiteral("Тест не сохранён: файл «%1» только для чтения; прежний файл не тронут.").arg(name);
-  if (error == QFileDevice::OpenError || !folder.isWritable())
-    return QStringLiteral(
-               "Тест не сохранён: в папке «%1» нельзя создать файл (нет прав на запись или папка только для чтения).")
-        .arg(FolderOf(path));
-  if (error == QFileDevice::RenameError)
-    return QStringLiteral("Тест не сохранён: не удалось заменить файл «%1» новым; прежний файл не тронут.").arg(name);
-  return QStringLiteral(
-             "Тест не сохранён: не удалось записать файл «%1» (возможно, на диске нет места); прежний файл не "
-             "тронут.")
-      .arg(name);
-}
+QByteArray DigestOf(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
 
 }  // namespace
 
@@ -280,6 +255,8 @@ platform::Outcome<TestDocument> TestDocument::Open(const QString& path) {
   TestDocument document;
   std::tie(document.form_, document.encoding_) = FormOf(*bytes);
   document.path_ = QFileInfo(path).absoluteFilePath();
+  document.diskSize_ = bytes->size();
+  document.diskDigest_ = DigestOf(*bytes);
   document.packet_ = std::move(*packet);
   document.saved_ = document.packet_;
   document.history_.push_back({document.packet_, {}, -1, -1, {}});
@@ -565,30 +542,41 @@ platform::Outcome<> TestDocument::SaveAs(const QString& path, PacketForm form, P
     return platform::Failure(
         QStringLiteral("Тест не сохранён: записанный файл не прочитался бы так, как тест показан в редакторе."));
 
-  // A temporary file beside the old one, renamed over it only once it is
-  // written whole and flushed to the disk: a crash or a full disk leaves
-  // the old test as it was.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return platform::Failure(WriteFault(path, file.error()));
-  const bool written = (writer_ ? writer_ : BytesWriter(StandardWriter))(file, bytes);
-  if (!written || file.error() != QFileDevice::NoError) {
-    const QFileDevice::FileError error = file.error() == QFileDevice::NoError ? QFileDevice::WriteError : file.error();
-    file.cancelWriting();
-    return platform::Failure(WriteFault(path, error));
+  if (const platform::Outcome<> saved = quiz::SaveFileAtomically(path, bytes, write_); !saved)
+    return platform::Failure(QStringLiteral("Тест не сохранён: %1.").arg(saved.error()));
+  // The document's own file holds these bytes now, however they read back.
+  const QString absolute = QFileInfo(path).absoluteFilePath();
+  if (absolute == path_) {
+    diskSize_ = bytes.size();
+    diskDigest_ = DigestOf(bytes);
   }
-  if (!file.commit()) return platform::Failure(WriteFault(path, file.error()));
 
   const platform::Outcome<DataPacket> back = quiz::ReadDataPacketFile(path);
   if (!back) return platform::Failure(QStringLiteral("Тест записан, но файл не читается: %1").arg(back.error()));
   if (!SamePacket(*back, packet_))
     return platform::Failure(
         QStringLiteral("Тест записан, но файл «%1» читается не так, как тест показан в редакторе.").arg(name));
-  path_ = QFileInfo(path).absoluteFilePath();
+  path_ = absolute;
+  diskSize_ = bytes.size();
+  diskDigest_ = DigestOf(bytes);
   form_ = form;
   encoding_ = encoding;
   saved_ = packet_;
   typingOpen_ = false;
   return {};
+}
+
+bool TestDocument::ChangedOnDisk() const {
+  if (path_.isEmpty() || diskDigest_.isEmpty()) return false;
+  const QFileInfo file(path_);
+  if (!file.exists()) return false;
+  if (file.isFile() && file.size() != diskSize_) return true;
+  const platform::Outcome<QByteArray> now = quiz::detail::ReadPacketBytes(path_, displayName());
+  return !now || now->size() != diskSize_ || DigestOf(*now) != diskDigest_;
+}
+
+QString TestDocument::ChangedOnDiskQuestion() const {
+  return QStringLiteral("Файл «%1» изменён на диске после открытия. Перезаписать?").arg(displayName());
 }
 
 }  // namespace editor

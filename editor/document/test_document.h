@@ -8,11 +8,11 @@
 
 #include "platform/text/outcome.h"
 #include "quiz/base/data_packet.h"
+#include "quiz/base/file_save.h"
 #include "quiz/base/packet_writer.h"
 #include "quiz/run/question.h"
 
 #include <QByteArray>
-#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
@@ -75,10 +75,6 @@ struct SaveFormat {
   QString suffix;  // "xml" or "cds"
 };
 const std::vector<SaveFormat>& SaveFormats();
-
-// Writes `bytes` to `device`; the standard one calls device.write once.
-// Tests give one that fails midway.
-using BytesWriter = std::function<bool(QIODevice& device, const QByteArray& bytes)>;
 
 class TestDocument {
  public:
@@ -176,16 +172,24 @@ class TestDocument {
   // empty when it can.
   QString SaveProblem(quiz::PacketForm form, quiz::PacketEncoding encoding) const;
   // Into path() in form() and encoding(); a new test without a path fails.
-  // What the form cannot hold is refused. The bytes go to a temporary file
-  // beside the target, flushed to the disk and renamed over the old file,
-  // so a failure at any point leaves the old file whole; the file written is
-  // read back and must hold exactly the records shown. Every failure is a
-  // Russian message, and the document stays modified.
+  // What the form cannot hold is refused. The bytes are saved by
+  // quiz::SaveFileAtomically, so a failure at any point leaves the old file
+  // byte for byte; the file written is read back and must hold exactly the
+  // records shown. Every failure is a Russian message, and the document
+  // stays modified. Save() does not look at the file on the disk: ask
+  // ChangedOnDisk() first.
   platform::Outcome<> Save();
   // The same into `path` in `form`/`encoding`, which become the document's.
   platform::Outcome<> SaveAs(const QString& path, quiz::PacketForm form, quiz::PacketEncoding encoding);
-  // For tests: replaces the writing of the temporary file.
-  void SetBytesWriterForTests(BytesWriter writer) { writer_ = std::move(writer); }
+  // Whether the file at path() holds other bytes than those opened or last
+  // saved: another teacher's save, a copy put in its place. A file that is
+  // gone has nothing to lose and counts as unchanged; one that cannot be
+  // read any more counts as changed.
+  bool ChangedOnDisk() const;
+  // "Файл «name» изменён на диске после открытия. Перезаписать?"
+  QString ChangedOnDiskQuestion() const;
+  // For tests: replaces write(2) in the saving of the temporary file.
+  void SetWriteCallForTests(quiz::WriteCall write) { write_ = std::move(write); }
 
  private:
   struct Step {
@@ -213,7 +217,10 @@ class TestDocument {
   size_t current_ = 0;
   bool typingOpen_ = false;
   mutable std::optional<std::vector<QStringList>> remarks_;
-  BytesWriter writer_;
+  quiz::WriteCall write_;
+  // What the file held when opened or last saved: its size and SHA-256.
+  qint64 diskSize_ = -1;
+  QByteArray diskDigest_;
 };
 
 }  // namespace editor

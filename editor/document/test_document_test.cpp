@@ -1,6 +1,7 @@
 #include "editor/document/test_document.h"
 
 #include "platform/text/test_printers.h"
+#include "quiz/base/file_size_limit_for_tests.h"
 #include "quiz/base/test_base.h"
 #include "quiz/base/testbase_tool.h"
 #include "quiz/test_support/packets.h"
@@ -12,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
+#include <utility>
+
+#include <unistd.h>
 
 namespace editor {
 namespace {
@@ -716,22 +721,162 @@ TEST_F(DocumentTest, AFailedWriteLeavesTheOldFileWhole) {
   TestDocument document = OpenFile(path);
   document.SetQuestion(0, WithText(document.QuestionAt(0), "Изменён"));
   for (int cut : {0, 1, 100}) {
-    // Half the file goes out, then the disk is full.
-    document.SetBytesWriterForTests([cut](QIODevice& device, const QByteArray& bytes) {
-      device.write(bytes.first(std::min<qsizetype>(cut, bytes.size())));
-      return false;
+    // Part of the file goes out, then the disk is full.
+    document.SetWriteCallForTests([cut, first = true](int fd, const char* data, size_t size) mutable -> ssize_t {
+      if (std::exchange(first, false) && cut > 0) return ::write(fd, data, std::min<size_t>(size, size_t(cut)));
+      errno = ENOSPC;
+      return -1;
     });
     const platform::Outcome<> saved = document.Save();
     ASSERT_FALSE(saved.ok());
-    EXPECT_TRUE(saved.error().startsWith(QStringLiteral("Тест не сохранён"))) << saved.error().toStdString();
+    EXPECT_EQ(saved.error(), QStringLiteral("Тест не сохранён: на диске нет места; прежний файл не тронут."));
     EXPECT_EQ(ReadBytes(path), old);
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"t.xml"});
     EXPECT_TRUE(document.modified());
   }
-  document.SetBytesWriterForTests({});
+  document.SetWriteCallForTests({});
   ASSERT_TRUE(document.Save().ok());
   EXPECT_FALSE(document.modified());
   EXPECT_EQ(Field(OpenFile(path), 0, 0), QStringLiteral("Изменён"));
+}
+
+// A file-size limit, as `prlimit --fsize` sets it, met before the test is
+// written whole: nothing at all, or the first 4 KB.
+class DocumentUnderSizeLimit : public DocumentTest, public testing::WithParamInterface<rlim_t> {};
+
+TEST_P(DocumentUnderSizeLimit, LeavesTheOldFileAndSaysSo) {
+  const QString path = Put("t.xml", ThreeQuestions());
+  const QByteArray old = ReadBytes(path);
+  TestDocument document = OpenFile(path);
+  Question q = document.QuestionAt(0);
+  q.text = QString(6000, QChar(u'ы'));
+  document.SetQuestion(0, q);
+  ASSERT_GT(quiz::WriteDataPacket(document.packet(), PacketForm::Xml).size(), 4096);
+  const std::optional<QString> said = quiz::RunUnderFileSizeLimit(GetParam(), [&] {
+    const platform::Outcome<> saved = document.Save();
+    return saved ? QStringLiteral("сохранено") : saved.error();
+  });
+  ASSERT_TRUE(said.has_value()) << "the save ended the process";
+  EXPECT_EQ(*said, QStringLiteral("Тест не сохранён: превышен допустимый размер файла; прежний файл не тронут."));
+  EXPECT_EQ(ReadBytes(path), old);
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"t.xml"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, DocumentUnderSizeLimit, testing::Values(rlim_t(0), rlim_t(4096)),
+                         [](const testing::TestParamInfo<rlim_t>& info) {
+                           return info.param == 0 ? std::string("NothingMayBeWritten")
+                                                  : std::string("CutAtFourKilobytes");
+                         });
+
+TEST_F(DocumentTest, ATestOfA250ByteNameIsSavedOverItself) {
+  const QString name = QString(123, QChar(u'т')) + ".xml";
+  ASSERT_EQ(QFile::encodeName(name).size(), 250);
+  const QString path = Put(name, ThreeQuestions());
+  TestDocument document = OpenFile(path);
+  document.SetQuestion(0, WithText(document.QuestionAt(0), "Изменён"));
+  const platform::Outcome<> saved = document.Save();
+  ASSERT_TRUE(saved.ok()) << saved.error().toStdString();
+  EXPECT_EQ(Field(OpenFile(path), 0, 0), QStringLiteral("Изменён"));
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+}
+
+TEST_F(DocumentTest, ANameTooLongGivesTheRealReason) {
+  TestDocument document = OpenFile(Put("t.xml", ThreeQuestions()));
+  const QString name = QString(130, QChar(u'т')) + ".xml";
+  const platform::Outcome<> saved = document.SaveAs(Path(name), PacketForm::Xml, PacketEncoding::Windows1251);
+  ASSERT_FALSE(saved.ok());
+  EXPECT_TRUE(saved.error().contains(QStringLiteral("длиннее 255 байт"))) << saved.error().toStdString();
+  EXPECT_EQ(document.path(), Path("t.xml"));
+}
+
+// What happened to the file on the disk since the editor opened it.
+struct DiskChange {
+  const char* name;
+  std::function<void(const QString& path)> change;
+  bool changed;
+};
+void PrintTo(const DiskChange& c, std::ostream* os) { *os << c.name; }
+
+class ChangedOnDisk : public DocumentTest, public testing::WithParamInterface<DiskChange> {};
+
+TEST_P(ChangedOnDisk, IsToldFromWhatWasOpenedOrSaved) {
+  const QString path = Put("t.xml", ThreeQuestions());
+  TestDocument document = OpenFile(path);
+  GetParam().change(path);
+  EXPECT_EQ(document.ChangedOnDisk(), GetParam().changed);
+  // Saved over, the file is the document's again.
+  if (QFileInfo(path).isFile() || !QFileInfo::exists(path)) {
+    ASSERT_TRUE(document.Save().ok());
+    EXPECT_FALSE(document.ChangedOnDisk());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChangedOnDisk,
+    testing::Values(DiskChange{"Untouched", [](const QString&) {}, false},
+                    DiskChange{"WrittenAgainTheSame", [](const QString& path) { WriteBytes(path, ReadBytes(path)); },
+                               false},
+                    DiskChange{"AnotherTeachersEdit",
+                               [](const QString& path) {
+                                 DataPacket other = ThreeQuestions();
+                                 other.records[0][0] = QStringLiteral("Чужой");
+                                 WriteBytes(path, quiz::WriteDataPacket(other, PacketForm::Xml));
+                               },
+                               true},
+                    DiskChange{"OneByteOfTheSameSize",
+                               [](const QString& path) {
+                                 QByteArray bytes = ReadBytes(path);
+                                 bytes[bytes.indexOf("ROWDATA") + 1] = 'o';
+                                 WriteBytes(path, bytes);
+                               },
+                               true},
+                    DiskChange{"ACopyDroppedOverIt",
+                               [](const QString& path) {
+                                 WriteBytes(path, quiz::WriteDataPacket(ThreeQuestions(), PacketForm::Binary));
+                               },
+                               true},
+                    DiskChange{"Removed", [](const QString& path) { QFile::remove(path); }, false},
+                    DiskChange{"AFolderInItsPlace",
+                               [](const QString& path) {
+                                 QFile::remove(path);
+                                 QDir().mkdir(path);
+                               },
+                               true}),
+    [](const testing::TestParamInfo<DiskChange>& info) { return std::string(info.param.name); });
+
+TEST_F(DocumentTest, AChangeAfterASaveIsToldFromWhatWasSaved) {
+  const QString path = Put("t.xml", ThreeQuestions());
+  TestDocument document = OpenFile(path);
+  document.SetQuestion(0, WithText(document.QuestionAt(0), "Изменён"));
+  ASSERT_TRUE(document.Save().ok());
+  EXPECT_FALSE(document.ChangedOnDisk());
+  WriteBytes(path, quiz::WriteDataPacket(ThreeQuestions(), PacketForm::Xml));
+  EXPECT_TRUE(document.ChangedOnDisk());
+  EXPECT_EQ(document.ChangedOnDiskQuestion(),
+            QStringLiteral("Файл «t.xml» изменён на диске после открытия. Перезаписать?"));
+  EXPECT_FALSE(TestDocument::New().ChangedOnDisk());
+  // Saved elsewhere, the document's file is the new one.
+  ASSERT_TRUE(document.SaveAs(Path("копия.cds"), PacketForm::Binary, PacketEncoding::Windows1251).ok());
+  EXPECT_FALSE(document.ChangedOnDisk());
+  WriteBytes(Path("копия.cds"), ReadBytes(path));
+  EXPECT_TRUE(document.ChangedOnDisk());
+}
+
+TEST_F(DocumentTest, ThousandsOfFieldsOfOneNameSaveBackUnderTheirNames) {
+  DataPacket packet = ThreeQuestions();
+  for (int f = 0; f < 3000; ++f) packet.fieldNames.append(QStringLiteral("A"));
+  for (PacketRecord& record : packet.records) record.resize(size_t(packet.fieldNames.size()));
+  packet.records[1][2007] = QStringLiteral("значение");
+  for (const SaveFormat& format : SaveFormats()) {
+    const QString path = Put("t." + format.suffix, packet, format.form, format.encoding);
+    TestDocument document = OpenFile(path);
+    document.SetQuestion(0, WithText(document.QuestionAt(0), "Изменён"));
+    const platform::Outcome<> saved = document.Save();
+    ASSERT_TRUE(saved.ok()) << saved.error().toStdString();
+    const TestDocument back = OpenFile(path);
+    EXPECT_EQ(back.packet().fieldNames, packet.fieldNames) << format.name.toStdString();
+    EXPECT_EQ(Field(back, 1, 2007), QStringLiteral("значение")) << format.name.toStdString();
+  }
 }
 
 TEST_F(DocumentTest, WhereNothingCanBeWrittenSaysSoInRussian) {

@@ -3,6 +3,7 @@
 #include "platform/text/windows1251.h"
 #include "quiz/base/packet_detail.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -52,14 +53,26 @@ bool IsPlainName(const QString& name) {
 
 std::vector<FieldPlan> PlanFields(const DataPacket& packet, PacketEncoding encoding) {
   std::vector<FieldPlan> plans;
+  // Attribute names are told apart without case. A name taken already gets
+  // a number: "A", "A_1", "A_2"... Each name remembers the number it last
+  // needed, and the names only ever grow taken, so the search goes on from
+  // there: thousands of fields of one name cost no more than as many names.
   QSet<QString> taken;
+  QHash<QString, int> nextNumber;
   for (qsizetype f = 0; f < packet.fieldNames.size(); ++f) {
     FieldPlan plan;
     plan.name = packet.fieldNames[f];
     // Names that cannot stand as attribute names get a made-up one; the
     // real name then goes alongside it.
-    QString attr = IsPlainName(plan.name) ? plan.name : QStringLiteral("xF%1").arg(f);
-    while (taken.contains(attr.toLower())) attr += QLatin1Char('_');
+    const QString wanted = IsPlainName(plan.name) ? plan.name : QStringLiteral("xF%1").arg(f);
+    const QString base = wanted.toLower();
+    QString attr = wanted;
+    if (taken.contains(base)) {
+      int& number = nextNumber[base];
+      do {
+        attr = wanted + QLatin1Char('_') + QString::number(++number);
+      } while (taken.contains(attr.toLower()));
+    }
     taken.insert(attr.toLower());
     plan.attrName = attr.toLatin1();
     for (const PacketRecord& record : packet.records) {

@@ -1,5 +1,6 @@
 #include "quiz/base/testbase_tool.h"
 
+#include "quiz/base/file_save.h"
 #include "quiz/base/packet_detail.h"
 #include "quiz/base/packet_writer.h"
 #include "quiz/base/test_base.h"
@@ -9,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -56,9 +56,13 @@ PacketRecord MakeRecord(size_t count, const std::map<int, FieldValue>& values) {
   return record;
 }
 
-// Field numbers a source may give: more than a packet of the largest size a
-// test may have can declare.
-constexpr int kMostFields = 1 << 22;
+// Field numbers a source may give: as many fields as the binary form holds,
+// or as «@Поля» names. A line of a few bytes would otherwise make every
+// record that wide (a million fields: seconds and hundreds of megabytes);
+// a wider table, as dump writes it, lists its names, which is as long as
+// the table is wide. The table as a whole is bounded by the readers' caps
+// before it is made.
+constexpr int kMostFields = 0xFFFF;
 
 // ---- exact values: "@\"...\"" lines and "@NULL" ----
 
@@ -321,8 +325,9 @@ class SourceParser {
     if (d.name.startsWith(kFieldPrefix, Qt::CaseInsensitive)) {
       bool ok = false;
       const int field = d.name.mid(kFieldPrefix.size()).trimmed().toInt(&ok);
-      if (!ok || field < 0 || field >= kMostFields)
-        return Fail(QStringLiteral("после «@Поле» нужен номер поля, от 0 до %1.").arg(kMostFields - 1));
+      const qsizetype most = std::max<qsizetype>(kMostFields, names_.size());
+      if (!ok || field < 0 || field >= most)
+        return Fail(QStringLiteral("после «@Поле» нужен номер поля, от 0 до %1.").arg(most - 1));
       return NeedRecord(d.name) && StartBlock(field, d.value);
     }
     if (Same(d.name, kFieldsKey)) {
@@ -395,6 +400,9 @@ class SourceParser {
     }
     for (const auto& [field, value] : header_) highest = std::max(highest, field);
     const qsizetype count = namesGiven_ ? names_.size() : std::max<qsizetype>(7, highest + 1);
+    if (!detail::WithinCaps(count, qint64(records_.size())))
+      return Failure(
+          QStringLiteral("Файл «%1»: %2.").arg(fileName_, detail::TooLarge(count, qint64(records_.size()), false)));
     if (highest >= count)
       return Failure(QStringLiteral("Файл «%1»: поле %2 не входит в таблицу из %3 полей, названных в «@Поля».")
                          .arg(fileName_)
@@ -532,6 +540,7 @@ platform::Outcome<DataPacket> ParseRecordsJson(const QByteArray& json, const QSt
     if (!records[r].isArray()) return fail(QStringLiteral("запись %1 не массив значений.").arg(r));
     count = std::max(count, records[r].toArray().size());
   }
+  if (!detail::WithinCaps(count, records.size())) return fail(detail::TooLarge(count, records.size(), false) + '.');
   DataPacket packet;
   for (qsizetype r = 0; r < records.size(); ++r) {
     const QJsonArray given = records[r].toArray();
@@ -595,6 +604,14 @@ std::vector<PacketRemark> PacketRemarks(const DataPacket& packet) {
                               .arg(count),
                           false});
   }
+  // 0 means a pass whatever the answers, as the editor explains; below it
+  // is the same pass that looks like a typing slip.
+  if (settings.count(3) && settings[3] < 0)
+    problems.push_back(
+        {-1,
+         QStringLiteral("проходной балл (%1) меньше нуля; зачёт будет при любых ответах, даже без единого верного.")
+             .arg(settings[3]),
+         false});
   for (int k = 0; k < records; ++k) {
     const PacketRecord& record = packet.records[size_t(k)];
     const QString kind = TextOf(record, 2);
@@ -696,17 +713,10 @@ QString FirstDifference(const DataPacket& made, const DataPacket& read) {
   return {};
 }
 
-// Why a file could not be read or written, in words of our own: the system's
-// own text is English.
-QString FileFault(const QString& path, bool writing) {
+// Why a file could not be read, in words of our own: the system's own text
+// is English.
+QString ReadFault(const QString& path) {
   const QFileInfo info(path);
-  if (writing) {
-    const QFileInfo folder(info.absolutePath());
-    if (!folder.isDir()) return QStringLiteral("нет папки «%1»").arg(folder.filePath());
-    if (!folder.isWritable() || (info.exists() && !info.isWritable())) return QStringLiteral("нет прав на запись");
-    if (info.isDir()) return QStringLiteral("это папка");
-    return QStringLiteral("ошибка записи; может быть, диск полон");
-  }
   if (!info.exists()) return QStringLiteral("файла нет");
   if (info.isDir()) return QStringLiteral("это папка, а не файл");
   if (!info.isReadable()) return QStringLiteral("нет прав на чтение");
@@ -723,7 +733,7 @@ platform::Outcome<SourceFile> ReadSource(const QString& path) {
   using platform::Failure;
   QFile file(path);
   if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-    return Failure(QStringLiteral("Файл «%1» не открывается: %2.").arg(path, FileFault(path, false)));
+    return Failure(QStringLiteral("Файл «%1» не открывается: %2.").arg(path, ReadFault(path)));
   SourceFile source{file.readAll(), {}};
   QStringDecoder utf8(QStringDecoder::Utf8);
   source.text = utf8(source.bytes);
@@ -793,11 +803,13 @@ int Build(const QStringList& args, QTextStream& err) {
   if (!check) return refuse(QStringLiteral("собранный файл не читается: ") + check.error());
   if (const QString difference = FirstDifference(packet, *check); !difference.isEmpty())
     return refuse(QStringLiteral("собранный файл читается не так, как задано в источнике (%1).").arg(difference));
-  QSaveFile out(paths[1]);
-  if (!out.open(QIODevice::WriteOnly) || out.write(made) < 0 || !out.commit()) {
-    err << "kvarto-testbase: не удалось записать «" << paths[1] << "»: " << FileFault(paths[1], true) << ".\n";
+  if (const platform::Outcome<> saved = SaveFileAtomically(paths[1], made); !saved) {
+    err << "kvarto-testbase: не удалось записать «" << paths[1] << "»: " << saved.error() << ".\n";
     return 1;
   }
+  if (QFileInfo(paths[1]).fileName().startsWith(QLatin1Char('.')))
+    err << "kvarto-testbase: внимание, «" << paths[1]
+        << "»: имя начинается с точки, такой файл скрыт, и KvartoTests не покажет его в списке тестов.\n";
   for (const QString& problem : CheckPacket(packet))
     err << "kvarto-testbase: внимание, «" << paths[1] << "»: " << problem << '\n';
   return 0;

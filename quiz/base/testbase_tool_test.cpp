@@ -1,6 +1,7 @@
 #include "quiz/base/testbase_tool.h"
 
 #include "platform/text/test_printers.h"
+#include "quiz/base/file_size_limit_for_tests.h"
 #include "quiz/base/packet_writer.h"
 #include "quiz/test_support/packets.h"
 
@@ -446,6 +447,9 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"CountAboveRecords", MakeTest("Т", 3, "2", "10", "4"),
                   "вопросов за прогон (4) больше, чем вопросов в файле (3)"},
         CheckCase{"PassMarkAboveCount", MakeTest("Т", 3, "4"), "проходной балл (4) больше числа вопросов (3)"},
+        CheckCase{"NegativePassMark", MakeTest("Т", 3, "-1"),
+                  "проходной балл (-1) меньше нуля; зачёт будет при любых ответах, даже без единого верного."},
+        CheckCase{"ZeroPassMarkIsMeant", MakeTest("Т", 3, "0"), nullptr},
         CheckCase{"TypedWithoutMarker", WithRecord(MakeTest("Т"), 1, 1, "5 - Неправильный"),
                   "вопрос 2 (запись 1): нет строки ответа"},
         CheckCase{"TypedWithoutLines", WithRecord(MakeTest("Т"), 2, 1, nullptr),
@@ -604,6 +608,130 @@ TEST_F(Tool, MessagesAboutFilesAreRussian) {
   WriteFile(Path("bad.json"), "[[\"a\"");
   EXPECT_EQ(Run({"build", Path("bad.json"), Path("t.xml")}), 1);
   EXPECT_TRUE(err_.contains("неверный JSON у символа")) << err_.toStdString();
+}
+
+// A size limit met before the file is whole, as `prlimit --fsize` sets it:
+// nothing at all, the first 4 KB, all but the last byte.
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class BuildUnderSizeLimit : public Tool, public testing::WithParamInterface<int> {};
+
+TEST_P(BuildUnderSizeLimit, LeavesTheOldFileAndFails) {
+  WriteFile(Path("t.txt"), QByteArray(kSource) + "@Вопрос\n" + QByteArray(6000, 'w') + "\n@Ответы: 1\n");
+  ASSERT_EQ(Run({"build", Path("t.txt"), Path("t.xml")}), 0) << err_.toStdString();
+  const QByteArray whole = ReadFile(Path("t.xml"));
+  WriteFile(Path("t.xml"), WriteDataPacket(MakeTest("Старый"), PacketForm::Xml));
+  const QByteArray old = ReadFile(Path("t.xml"));
+  const rlim_t limit = GetParam() >= 0 ? rlim_t(GetParam()) : rlim_t(whole.size() - 1);
+  ASSERT_LT(limit, rlim_t(whole.size()));
+  const std::optional<QString> said = RunUnderFileSizeLimit(limit, [&] {
+    return QString::number(Run({"build", Path("t.txt"), Path("t.xml")})) + ' ' + err_;
+  });
+  ASSERT_TRUE(said.has_value()) << "build ended by a signal";
+  EXPECT_EQ(*said, QStringLiteral("1 kvarto-testbase: не удалось записать «%1»: превышен допустимый размер файла; "
+                                  "прежний файл не тронут.\n")
+                       .arg(Path("t.xml")));
+  EXPECT_EQ(ReadFile(Path("t.xml")), old);
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"t.txt", "t.xml"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, BuildUnderSizeLimit, testing::Values(0, 4096, -1),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == 0      ? "NothingMayBeWritten"
+                                              : info.param == 4096 ? "CutAtFourKilobytes"
+                                                                   : "OneByteShort");
+                         });
+
+TEST_F(Tool, BuildOverwritesAFileOfA250ByteNameAndSaysWhenANameIsTooLong) {
+  WriteFile(Path("t.txt"), kSource);
+  const QString name = QString(123, QChar(u'т')) + ".xml";
+  ASSERT_EQ(QFile::encodeName(name).size(), 250);
+  WriteFile(Path(name), "old");
+  ASSERT_EQ(Run({"build", Path("t.txt"), Path(name)}), 0) << err_.toStdString();
+  EXPECT_TRUE(ReadDataPacketFile(Path(name)).ok());
+  const QString tooLong = QString(130, QChar(u'т')) + ".xml";
+  EXPECT_EQ(Run({"build", Path("t.txt"), Path(tooLong)}), 1);
+  EXPECT_TRUE(err_.contains(QStringLiteral("длиннее 255 байт"))) << err_.toStdString();
+}
+
+TEST_F(Tool, BuildWarnsThatAHiddenFileIsNotListed) {
+  WriteFile(Path("t.txt"), kSource);
+  ASSERT_EQ(Run({"build", Path("t.txt"), Path(".t.xml")}), 0) << err_.toStdString();
+  EXPECT_TRUE(err_.contains(QStringLiteral("внимание, «%1»: имя начинается с точки").arg(Path(".t.xml"))))
+      << err_.toStdString();
+  EXPECT_TRUE(QFile::exists(Path(".t.xml")));
+  ASSERT_EQ(Run({"build", Path("t.txt"), Path("t.xml")}), 0);
+  EXPECT_TRUE(err_.isEmpty()) << err_.toStdString();
+}
+
+// Sources of a few bytes that would declare tables of millions of cells.
+struct HugeSource {
+  const char* name;
+  QByteArray text;
+  const char* says;
+};
+void PrintTo(const HugeSource& c, std::ostream* os) { *os << c.name; }
+
+class HugeTable : public Tool, public testing::WithParamInterface<HugeSource> {};
+
+TEST_P(HugeTable, IsRefusedBeforeItIsMade) {
+  const QString source = Path("t.txt");
+  WriteFile(source, GetParam().text);
+  EXPECT_EQ(Run({"build", source, Path("t.xml"), "--force"}), 1);
+  EXPECT_TRUE(err_.contains(QString::fromUtf8(GetParam().says))) << err_.toStdString();
+  EXPECT_FALSE(QFile::exists(Path("t.xml")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, HugeTable,
+                         testing::Values(HugeSource{"FieldNumberBeyondTheBinaryForm", "@Вопрос\nq\n@Поле 4194303\nx\n",
+                                                    "после «@Поле» нужен номер поля, от 0 до 65534."},
+                                         HugeSource{
+                                             "FieldNumberTimesQuestions",
+                                             "@Вопрос\nq\n@Поле 65534\nx\n" + QByteArray("@Вопрос\nq\n").repeated(16),
+                                             "таблица слишком велика для теста: полей 65535, записей 17"}),
+                         [](const testing::TestParamInfo<HugeSource>& info) { return std::string(info.param.name); });
+
+TEST_F(Tool, AWideTableDumpedBuildsBack) {
+  DataPacket packet = MakeTest("Т", 1);
+  for (qsizetype f = packet.fieldNames.size(); f < 66000; ++f) packet.fieldNames.append(QStringLiteral("F%1").arg(f));
+  packet.records[0].resize(66000);
+  packet.records[0][65999] = QStringLiteral("последнее");
+  WriteFile(Path("wide.xml"), WriteDataPacket(packet, PacketForm::Xml));
+  ASSERT_EQ(Run({"dump", Path("wide.xml")}), 0) << err_.toStdString();
+  ASSERT_TRUE(out_.contains(QStringLiteral("@Поле 65999"))) << out_.right(200).toStdString();
+  WriteFile(Path("wide.txt"), out_.toUtf8());
+  ASSERT_EQ(Run({"build", Path("wide.txt"), Path("again.xml")}), 0) << err_.toStdString();
+  EXPECT_EQ(ReadDataPacketFile(Path("again.xml"))->records, packet.records);
+}
+
+TEST_F(Tool, HugeJsonRecordsAreRefusedBeforeTheyAreMade) {
+  // Nine records, one of them 131,072 fields wide: all nine would be.
+  QByteArray json = "[[\"q\"],[\"q\"],[\"q\"],[\"q\"],[\"q\"],[\"q\"],[\"q\"],[\"q\"],[\"q\"";
+  for (int f = 1; f < (1 << 17); ++f) json += ",null";
+  WriteFile(Path("r.json"), json + "]]");
+  EXPECT_EQ(Run({"build", Path("r.json"), Path("t.xml"), "--force"}), 1);
+  EXPECT_TRUE(err_.contains(QStringLiteral("таблица слишком велика для теста: полей 131072, записей 9")))
+      << err_.toStdString();
+  EXPECT_FALSE(QFile::exists(Path("t.xml")));
+}
+
+TEST(WriteDataPacket, ThousandsOfFieldsOfOneNameKeepTheirNamesAndValues) {
+  DataPacket packet;
+  // Plain names that the numbering of the repeated ones would give.
+  packet.fieldNames = {"A_2", "a_1_1"};
+  for (int f = 0; f < 3000; ++f) packet.fieldNames.append(f % 2 ? "A" : "a_1");
+  PacketRecord record(size_t(packet.fieldNames.size()));
+  for (size_t f = 0; f < record.size(); ++f) record[f] = QString::number(f);
+  packet.records = {record};
+  for (const FileForm& form : kForms) {
+    const platform::Outcome<DataPacket> back = ReadDataPacket(WriteDataPacket(packet, form.form, form.encoding), "t");
+    ASSERT_TRUE(back.ok()) << form.name << ": " << back.error().toStdString();
+    EXPECT_EQ(back->fieldNames, packet.fieldNames) << form.name;
+    EXPECT_EQ(back->records, packet.records) << form.name;
+  }
 }
 
 TEST_F(Tool, WrongUsageShowsHowToUseIt) {
