@@ -3,6 +3,7 @@
 // the handlers that move between them. What a handler decides lives in
 // TestSession; the handlers wire the controls to it.
 
+#include "platform/text/access_code.h"
 #include "quiz/run/random_source.h"
 #include "quiz/run/session.h"
 #include "quiz/ui/screens.h"
@@ -15,8 +16,10 @@ class QTimer;
 
 namespace quiz {
 
-// The teacher's code that enables the finish button.
-inline const QString kFinishCode = QStringLiteral("1847-53-905");
+// The teacher's code that enables the finish button, kept only as its hash;
+// the codes file may set another (platform/text/access_code.h).
+inline constexpr char16_t kFinishCodeHash[] =
+    u"sha256-i2000$72f760f10b9385576c3cf4e8f1a3fd7b$13a1e0118e67432c8afca4c8c885cc1644b925f169a01c582a2c496a108a48a4";
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -68,6 +71,8 @@ class TForm1 : public QWidget {
   void ShowFinalScreen();
 
   RandomBelow random_;
+  // The code in force, read once when the window is made.
+  platform::CodeHash finishCode_;
   std::optional<TestSession> session_;
   ListScreen list_;
   QuestionScreen* Panel1;
