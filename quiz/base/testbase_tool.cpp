@@ -867,6 +867,7 @@ QString ReadCode(QTextStream& err) {
   if (hide) {
     ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &shown);
     err << '\n';
+    err.flush();
   }
   return code;
 }
