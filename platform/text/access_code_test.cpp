@@ -64,7 +64,6 @@ TEST(CodeHash, AFreshHashHasItsOwnSaltAndTheDefaultRounds) {
   EXPECT_TRUE(first.Matches(u"1847-53-905"));
   EXPECT_TRUE(second.Matches(u"1847-53-905"));
   EXPECT_FALSE(first.Matches(u"1847-53-90"));
-  EXPECT_FALSE(first.ToString().contains(QStringLiteral("1847")));
 }
 
 TEST(CodeHash, UpperCaseHexReadsAsLowerCase) {

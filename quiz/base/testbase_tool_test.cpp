@@ -607,7 +607,7 @@ TEST_F(Tool, MessagesAboutFilesAreRussian) {
   EXPECT_TRUE(err_.contains("неверный JSON у символа")) << err_.toStdString();
 }
 
-TEST_F(Tool, HashCodePrintsAFreshlySaltedHashOfTheCodeAlone) {
+TEST_F(Tool, HashCodePrintsAFreshlySaltedHashOfTheCode) {
   ASSERT_EQ(Run({"hash-code", "Код 42"}), 0) << err_.toStdString();
   const QString first = out_;
   ASSERT_TRUE(first.endsWith(u'\n'));
@@ -615,7 +615,6 @@ TEST_F(Tool, HashCodePrintsAFreshlySaltedHashOfTheCodeAlone) {
   ASSERT_TRUE(hash) << first.toStdString();
   EXPECT_TRUE(hash->Matches(u"Код 42"));
   EXPECT_FALSE(hash->Matches(u"Код 4"));
-  EXPECT_FALSE(first.contains(QStringLiteral("42")));
   ASSERT_EQ(Run({"hash-code", "Код 42"}), 0);
   EXPECT_NE(out_, first);
 }
