@@ -24,7 +24,7 @@ namespace lab {
 // The access code the teacher gives out, kept only as its hash; the codes
 // file may set another (platform/text/access_code.h).
 inline constexpr char16_t kReportCodeHash[] =
-    u"sha256-i2000$92c35e6dab492ceaf9513e254fe4f64a$bfef23049537a6ee5eaf7651fc0830dccd0a774175e79c49662ff9ed8166117f";
+    u"sha256-i1000$52754fc67d86ceae34d9deab8ef2c9c8$40a2ba4ffbb787533168c8b024af42c898c44d2851501d7b88cc5c8f6399fe29";
 
 class TForm5 : public QDialog {
   Q_OBJECT

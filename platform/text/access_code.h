@@ -8,8 +8,8 @@
 // An institution sets its own codes in a root-owned file, one line each:
 //
 //   # comments and blank lines are allowed
-//   report = sha256-i2000$…$…
-//   finish = sha256-i2000$…$…
+//   report = sha256-i1000$…$…
+//   finish = sha256-i1000$…$…
 //
 // `kvarto-testbase hash-code` writes such a hash for a code.
 
@@ -24,11 +24,12 @@
 
 namespace platform {
 
-// Rounds of a freshly made hash: about a millisecond on a lab PC.
-inline constexpr int kCodeHashRounds = 2000;
+// Rounds of a freshly made hash: under a millisecond a check on a lab PC
+// (access_code_bench), as long as a guess costs whoever tries codes.
+inline constexpr int kCodeHashRounds = 1000;
 // More rounds than this would make every keystroke in a code field slow, so
 // such a hash is refused.
-inline constexpr int kMaxCodeHashRounds = 20000;
+inline constexpr int kMaxCodeHashRounds = 10000;
 
 class CodeHash {
  public:

@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(KnownHash{"OneRound", "9163",
                               "sha256-i1$00112233445566778899aabbccddeeff$"
                               "d3ef0d139944e7f45f9f147237ff0c5694c038df74d661e7e27a8f898d912370"},
-                    KnownHash{"DefaultRounds", "9163",
+                    KnownHash{"TwoThousandRounds", "9163",
                               "sha256-i2000$00112233445566778899aabbccddeeff$"
                               "b2010ac016d6419f180d9c76e8d7d02d2a163cb4274cb8ca1b23b3e477c26de8"},
                     KnownHash{"CyrillicAsUtf8", "Код ёж",
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadHash{"NegativeRounds", "sha256-i-1$00$" KVARTO_DIGEST},
         // Every keystroke in a code field would take a second.
         BadHash{"TooManyRounds", "sha256-i2000000$00$" KVARTO_DIGEST},
-        BadHash{"JustOverTheRoundLimit", "sha256-i20001$00$" KVARTO_DIGEST},
+        BadHash{"JustOverTheRoundLimit", "sha256-i10001$00$" KVARTO_DIGEST},
         BadHash{"EmptySalt", "sha256-i1$$" KVARTO_DIGEST}, BadHash{"OddSalt", "sha256-i1$001$" KVARTO_DIGEST},
         // QByteArray::fromHex would read this as salt "00".
         BadHash{"BlankInSalt", "sha256-i1$0 0 $" KVARTO_DIGEST},

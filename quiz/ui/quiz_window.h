@@ -19,7 +19,7 @@ namespace quiz {
 // The teacher's code that enables the finish button, kept only as its hash;
 // the codes file may set another (platform/text/access_code.h).
 inline constexpr char16_t kFinishCodeHash[] =
-    u"sha256-i2000$72f760f10b9385576c3cf4e8f1a3fd7b$13a1e0118e67432c8afca4c8c885cc1644b925f169a01c582a2c496a108a48a4";
+    u"sha256-i1000$4301bef1ba06596a766a827fcf5406a7$6a3ba921b3987e102fdfdb53e7e4a7b274df0e3383aafd7da20658c17ab27857";
 
 class TForm1 : public QWidget {
   Q_OBJECT
