@@ -49,7 +49,8 @@ constexpr const char* kCounterCaptions[6] = {
 
 }  // namespace
 
-TForm5::TForm5(QWidget* owner, const WorkReport& report) : QDialog(owner) {
+TForm5::TForm5(QWidget* owner, const WorkReport& report)
+    : QDialog(owner), reportCode_(platform::TeacherCode(platform::kReportCodeKey, kReportCodeHash)) {
   setObjectName(QStringLiteral("TForm5"));
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setFixedSize(560, 336);
@@ -137,7 +138,7 @@ void TForm5::ShowReport(bool value) {
 }
 
 void TForm5::Edit4Change() {
-  if (Edit4->text() != QLatin1String(kReportCode)) return;
+  if (!reportCode_.Matches(Edit4->text())) return;
   ShowReport(true);
   setWindowTitle(QStringLiteral("Отчет"));
 }

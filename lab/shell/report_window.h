@@ -3,6 +3,7 @@
 // returns to the work or ends it.
 
 #include "lab/session/lab_session.h"
+#include "platform/text/access_code.h"
 
 #include <QDialog>
 
@@ -20,8 +21,10 @@ class LabeledEdit;
 
 namespace lab {
 
-// The access code the teacher gives out.
-inline constexpr char kReportCode[] = "9163";
+// The access code the teacher gives out, kept only as its hash; the codes
+// file may set another (platform/text/access_code.h).
+inline constexpr char16_t kReportCodeHash[] =
+    u"sha256-i1000$52754fc67d86ceae34d9deab8ef2c9c8$40a2ba4ffbb787533168c8b024af42c898c44d2851501d7b88cc5c8f6399fe29";
 
 class TForm5 : public QDialog {
   Q_OBJECT
@@ -39,6 +42,8 @@ class TForm5 : public QDialog {
   void ShowReport(bool value);
 
  private:
+  // The code in force, read once for the window.
+  platform::CodeHash reportCode_;
   QFrame* Bevel1;
   QFrame* Bevel2;
   QLineEdit* Edit1;

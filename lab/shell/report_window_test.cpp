@@ -1,6 +1,7 @@
 // The report as the brigade meets it: locked behind the code, then open.
 #include "lab/shell/report_window.h"
 
+#include "platform/text/test_codes_file.h"
 #include "platform/text/test_finders.h"
 #include "platform/text/test_printers.h"
 
@@ -140,6 +141,46 @@ TEST_F(Report, TheTwoButtonsEndOrContinueTheWork) {
   again->findChild<QPushButton*>(QStringLiteral("Button2"))->click();
   EXPECT_EQ(again->result(), QDialog::Rejected);
 }
+
+// An institution's codes file: only a root-owned one that no one else may
+// write replaces the code, and only by a line that reads right.
+struct CodesFileCase {
+  const char* name;
+  QByteArray text;
+  mode_t mode;
+  uid_t owner;
+  const char* opensWith;
+  const char* staysLockedWith;
+};
+
+class ReportCodesFile : public ::testing::TestWithParam<CodesFileCase> {};
+
+TEST_P(ReportCodesFile, SetsTheCodeOnlyWhenRootAloneMayWriteIt) {
+  if (!platform::test::CanMakeCodesFiles()) GTEST_SKIP() << "needs root to make files of other owners";
+  const CodesFileCase& row = GetParam();
+  platform::test::ScopedCodesFile file(row.text, row.mode, row.owner);
+  ASSERT_TRUE(file.made());
+  for (const auto& [typed, opens] : {std::pair{row.opensWith, true}, std::pair{row.staysLockedWith, false}}) {
+    TForm5 report(nullptr, MakeWorkReport(RegistrationInfo{}, WorkCounters{}));
+    QTest::keyClicks(report.findChild<QLineEdit*>(QStringLiteral("Edit4")), QString::fromLatin1(typed));
+    EXPECT_EQ(report.findChild<QPushButton*>(QStringLiteral("Button1"))->isEnabled(), opens) << typed;
+  }
+}
+
+const QByteArray kReport2718 = platform::test::CodesLine(platform::kReportCodeKey, u"2718");
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReportCodesFile,
+    ::testing::Values(CodesFileCase{"RootOwned", kReport2718, 0644, 0, "2718", "9163"},
+                      CodesFileCase{"RootOwnedReadableByRootOnly", kReport2718, 0600, 0, "2718", "9163"},
+                      CodesFileCase{"OwnedByAStudent", kReport2718, 0644, 1000, "9163", "2718"},
+                      CodesFileCase{"GroupWritable", kReport2718, 0664, 0, "9163", "2718"},
+                      CodesFileCase{"WorldWritable", kReport2718, 0666, 0, "9163", "2718"},
+                      CodesFileCase{"PlainCodeInsteadOfAHash", "report = 2718\n", 0644, 0, "9163", "2718"},
+                      CodesFileCase{"OnlyTheOtherProgramsCode",
+                                    platform::test::CodesLine(platform::kFinishCodeKey, u"2718"), 0644, 0, "9163",
+                                    "2718"}),
+    [](const ::testing::TestParamInfo<CodesFileCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lab

@@ -1,5 +1,6 @@
 #include "quiz/base/testbase_tool.h"
 
+#include "platform/text/access_code.h"
 #include "quiz/base/file_save.h"
 #include "quiz/base/packet_detail.h"
 #include "quiz/base/packet_writer.h"
@@ -14,6 +15,9 @@
 
 #include <algorithm>
 #include <map>
+
+#include <termios.h>
+#include <unistd.h>
 
 namespace quiz {
 namespace {
@@ -690,7 +694,9 @@ const char kUsage[] =
     "        начать (например, точную копию чужого пакета)\n"
     "  dump ФАЙЛ          показать файл теста как источник для build\n"
     "  dump --json ФАЙЛ   показать записи файла как массив JSON\n"
-    "  check ПАПКА        проверить все файлы папки так, как их прочтёт KvartoTests\n";
+    "  check ПАПКА        проверить все файлы папки так, как их прочтёт KvartoTests\n"
+    "  hash-code [КОД]    хеш кода доступа для /etc/kvarto/codes.conf; без КОД код\n"
+    "                     читается со стандартного ввода (с терминала - невидимо)\n";
 
 // Where two packets differ, for a message; empty when they do not.
 QString FirstDifference(const DataPacket& made, const DataPacket& read) {
@@ -855,6 +861,43 @@ int Check(const QStringList& args, QTextStream& out, QTextStream& err) {
   return faulty == 0 ? 0 : 1;
 }
 
+// One line of the standard input; typed at a terminal, it is not shown, so
+// the code stays off the screen (and, unlike an argument, out of the
+// shell's history).
+QString ReadCode(QTextStream& err) {
+  termios shown{};
+  const bool hide = ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &shown) == 0;
+  if (hide) {
+    termios hidden = shown;
+    hidden.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &hidden);
+    err << "Код: ";
+    err.flush();
+  }
+  QTextStream in(stdin);
+  const QString code = in.readLine();
+  if (hide) {
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &shown);
+    err << '\n';
+    err.flush();
+  }
+  return code;
+}
+
+int HashCode(const QStringList& args, QTextStream& out, QTextStream& err) {
+  if (args.size() > 1) {
+    err << kUsage;
+    return 2;
+  }
+  const QString code = args.isEmpty() ? ReadCode(err) : args[0];
+  if (code.isEmpty()) {
+    err << "kvarto-testbase: код пуст, хеш не выведен.\n";
+    return 1;
+  }
+  out << platform::CodeHash::Make(code).ToString() << '\n';
+  return 0;
+}
+
 }  // namespace
 
 int RunTestbaseTool(const QStringList& arguments, QTextStream& out, QTextStream& err) {
@@ -867,6 +910,8 @@ int RunTestbaseTool(const QStringList& arguments, QTextStream& out, QTextStream&
     status = Dump(rest, out, err);
   else if (command == QLatin1String("check"))
     status = Check(rest, out, err);
+  else if (command == QLatin1String("hash-code"))
+    status = HashCode(rest, out, err);
   else if (command == QLatin1String("help") || command == QLatin1String("--help") || command == QLatin1String("-h")) {
     out << kUsage;
     status = 0;

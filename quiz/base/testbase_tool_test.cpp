@@ -1,5 +1,6 @@
 #include "quiz/base/testbase_tool.h"
 
+#include "platform/text/access_code.h"
 #include "platform/text/test_printers.h"
 #include "quiz/base/file_size_limit_for_tests.h"
 #include "quiz/base/packet_writer.h"
@@ -732,6 +733,24 @@ TEST(WriteDataPacket, ThousandsOfFieldsOfOneNameKeepTheirNamesAndValues) {
     EXPECT_EQ(back->fieldNames, packet.fieldNames) << form.name;
     EXPECT_EQ(back->records, packet.records) << form.name;
   }
+TEST_F(Tool, HashCodePrintsAFreshlySaltedHashOfTheCode) {
+  ASSERT_EQ(Run({"hash-code", "Код 42"}), 0) << err_.toStdString();
+  const QString first = out_;
+  ASSERT_TRUE(first.endsWith(u'\n'));
+  const std::optional<platform::CodeHash> hash = platform::CodeHash::Parse(QStringView(first).chopped(1));
+  ASSERT_TRUE(hash) << first.toStdString();
+  EXPECT_TRUE(hash->Matches(u"Код 42"));
+  EXPECT_FALSE(hash->Matches(u"Код 4"));
+  ASSERT_EQ(Run({"hash-code", "Код 42"}), 0);
+  EXPECT_NE(out_, first);
+}
+
+TEST_F(Tool, HashCodeRefusesAnEmptyCodeAndMoreThanOne) {
+  EXPECT_EQ(Run({"hash-code", ""}), 1);
+  EXPECT_TRUE(out_.isEmpty());
+  EXPECT_TRUE(err_.contains("код пуст")) << err_.toStdString();
+  EXPECT_EQ(Run({"hash-code", "1", "2"}), 2);
+  EXPECT_TRUE(out_.isEmpty());
 }
 
 TEST_F(Tool, WrongUsageShowsHowToUseIt) {

@@ -27,6 +27,7 @@ namespace quiz {
 TForm1::TForm1(RandomBelow random)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       random_(std::move(random)),
+      finishCode_(platform::TeacherCode(platform::kFinishCodeKey, kFinishCodeHash)),
       list_(this) {
   setObjectName(QStringLiteral("TForm1"));
   setWindowTitle(platform::TestProgramCaption());
@@ -202,7 +203,7 @@ void TForm1::MaskEdit1Exit() {
 }
 
 void TForm1::MaskEdit1Change(const QString& text) {
-  if (text != kFinishCode) return;
+  if (!finishCode_.Matches(text)) return;
   QPushButton* finish = Panel6->Button10;
   // Typed again while the button is already enabled: the focus moves onto
   // it, which ends the program.

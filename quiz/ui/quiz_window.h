@@ -3,6 +3,7 @@
 // the handlers that move between them. What a handler decides lives in
 // TestSession; the handlers wire the controls to it.
 
+#include "platform/text/access_code.h"
 #include "quiz/run/random_source.h"
 #include "quiz/run/session.h"
 #include "quiz/ui/screens.h"
@@ -15,8 +16,10 @@ class QTimer;
 
 namespace quiz {
 
-// The teacher's code that enables the finish button.
-inline const QString kFinishCode = QStringLiteral("1847-53-905");
+// The teacher's code that enables the finish button, kept only as its hash;
+// the codes file may set another (platform/text/access_code.h).
+inline constexpr char16_t kFinishCodeHash[] =
+    u"sha256-i1000$4301bef1ba06596a766a827fcf5406a7$6a3ba921b3987e102fdfdb53e7e4a7b274df0e3383aafd7da20658c17ab27857";
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -68,6 +71,8 @@ class TForm1 : public QWidget {
   void ShowFinalScreen();
 
   RandomBelow random_;
+  // The code in force, read once when the window is made.
+  platform::CodeHash finishCode_;
   std::optional<TestSession> session_;
   ListScreen list_;
   QuestionScreen* Panel1;

@@ -2,6 +2,7 @@
 
 #include "platform/test_hooks.h"
 #include "platform/test_menus.h"
+#include "platform/text/test_codes_file.h"
 #include "platform/text/test_printers.h"
 #include "quiz/base/packet_writer.h"
 #include "quiz/base/test_base.h"
@@ -542,6 +543,46 @@ TEST_F(FinalScreenTest, TheFinishButtonEndsTheProgramWhenPressed) {
   Click("Button10");
   EXPECT_FALSE(window_->isVisible());
 }
+
+// An institution's codes file replaces the finish code only when root owns
+// it and no one else may write it.
+struct FinishCodesFile {
+  const char* name;
+  mode_t mode;
+  uid_t owner;
+  const char* enablesWith;
+  const char* leavesDisabledWith;
+};
+
+class FinishCodesFileTest : public WindowTest, public testing::WithParamInterface<FinishCodesFile> {};
+
+TEST_P(FinishCodesFileTest, SetsTheCodeOnlyWhenRootAloneMayWriteIt) {
+  if (!platform::test::CanMakeCodesFiles()) GTEST_SKIP() << "needs root to make files of other owners";
+  const FinishCodesFile& row = GetParam();
+  platform::test::ScopedCodesFile file(platform::test::CodesLine(platform::kFinishCodeKey, u"31-41-59"), row.mode,
+                                       row.owner);
+  ASSERT_TRUE(file.made());
+  WriteTest("a.xml", "Первый", {TypedRecord("Q", "1")});
+  Open();
+  Start(0);
+  Click("Button3");
+  Click("Button9");
+  auto* code = Find<QLineEdit>("MaskEdit1");
+  code->setFocus(Qt::MouseFocusReason);
+  QTest::keyClicks(code, row.leavesDisabledWith);
+  EXPECT_FALSE(Find("Button10")->isEnabled());
+  code->clear();
+  QTest::keyClicks(code, row.enablesWith);
+  EXPECT_TRUE(Find("Button10")->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FinishCodesFileTest,
+                         testing::Values(FinishCodesFile{"RootOwned", 0644, 0, "31-41-59", "1847-53-905"},
+                                         FinishCodesFile{"OwnedByAStudent", 0644, 1000, "1847-53-905", "31-41-59"},
+                                         FinishCodesFile{"GroupWritable", 0664, 0, "1847-53-905", "31-41-59"}),
+                         [](const testing::TestParamInfo<FinishCodesFile>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(WindowTest, AnOptionsQuestionOfSevenLinesShowsFiveAndCountsEveryCorrectCaption) {
   WriteTest("a.xml", "Много вариантов",
