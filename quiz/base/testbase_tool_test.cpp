@@ -733,6 +733,8 @@ TEST(WriteDataPacket, ThousandsOfFieldsOfOneNameKeepTheirNamesAndValues) {
     EXPECT_EQ(back->fieldNames, packet.fieldNames) << form.name;
     EXPECT_EQ(back->records, packet.records) << form.name;
   }
+}
+
 TEST_F(Tool, HashCodePrintsAFreshlySaltedHashOfTheCode) {
   ASSERT_EQ(Run({"hash-code", "Код 42"}), 0) << err_.toStdString();
   const QString first = out_;
