@@ -249,6 +249,14 @@ QString TooLarge(qint64 fields, qint64 rows, bool atLeast) {
       .arg(kMaxPacketCells);
 }
 
+QString TooManyFields() {
+  return QStringLiteral("таблица слишком велика для теста: полей больше %1").arg(kMaxPacketFields);
+}
+
+QString TooManyValues() {
+  return QStringLiteral("таблица слишком велика для теста: заполненных значений больше %1").arg(kMaxPacketValues);
+}
+
 bool WithinCaps(qint64 fields, qint64 rows) {
   return rows <= kMaxPacketRows && std::max<qint64>(fields, 1) * rows <= kMaxPacketCells;
 }

@@ -66,10 +66,19 @@ DataPacket AssemblePacket(const Fields& fields, std::vector<RawRow>& rows,
 // more questions than this is no test. With kMaxPacketCells it bounds what a
 // packet of few bytes can make the readers keep.
 inline constexpr std::int64_t kMaxPacketRows = 1 << 16;
+// Fields a packet may declare: the binary form counts them in 16 bits, and
+// the XML form is held to the same.
+inline constexpr std::int64_t kMaxPacketFields = 65535;
 // Whether a table of `fields` and `rows` is within both caps.
 bool WithinCaps(qint64 fields, qint64 rows);
 // The refusal of a table beyond them; `atLeast` when more rows may follow.
 QString TooLarge(qint64 fields, qint64 rows, bool atLeast);
+// The refusal of a packet of more fields than kMaxPacketFields.
+QString TooManyFields();
+// Whether `values` more kept values leave the packet within kMaxPacketValues
+// after `kept`; the refusal of one beyond it.
+inline bool WithinValueCap(qint64 kept, qint64 values) { return kept + values <= kMaxPacketValues; }
+QString TooManyValues();
 
 // "Файл «name»: what"
 QString PacketError(const QString& fileName, const QString& what);

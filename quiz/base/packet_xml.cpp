@@ -72,6 +72,13 @@ struct Field {
 
 enum class Element { DataPacket, Metadata, Fields, Field, Params, RowData, Row, Other };
 
+// A packet nests five deep; elements of other writers may add a few levels.
+// Each open element is kept until it closes, so the depth is bounded.
+constexpr size_t kMaxDepth = 256;
+// The attributes of one element are kept until it is read: a row names each
+// field at most once, beside its RowState.
+constexpr size_t kMaxAttributes = 2 * size_t(kMaxPacketFields) + 2;
+
 struct Open {
   Element kind;
   QByteArrayView name;
@@ -215,6 +222,8 @@ class XmlPacketReader {
       }
       const QByteArrayView attribute = ReadName();
       if (attribute.isEmpty()) return Fail(QStringLiteral("неверный символ в теге <%1>").arg(tag));
+      if (attributes_.size() >= kMaxAttributes)
+        return Fail(QStringLiteral("в теге <%1> больше %2 атрибутов").arg(tag).arg(kMaxAttributes));
       SkipSpace();
       if (pos_ >= doc_.size() || doc_[pos_] != '=')
         return Fail(QStringLiteral("у атрибута %1 в теге <%2> нет значения").arg(Shown(attribute), tag));
@@ -270,6 +279,7 @@ class XmlPacketReader {
       kind = Element::Row;
       if (!AddRow()) return false;
     }
+    if (stack_.size() >= kMaxDepth) return Fail(QStringLiteral("элементы вложены глубже %1 уровней").arg(kMaxDepth));
     stack_.push_back({kind, name});
     return true;
   }
@@ -300,6 +310,7 @@ class XmlPacketReader {
     const QByteArrayView* attrName = FindAttribute("attrname");
     if (!attrName || attrName->isEmpty())
       return Fail(QStringLiteral("у поля %1 нет имени (attrname)").arg(fields_.size()));
+    if (qint64(fields_.size()) >= kMaxPacketFields) return Fail(TooManyFields());
     Field field;
     field.attrName = *attrName;
     const QByteArrayView* type = FindAttribute("fieldtype");
@@ -350,9 +361,17 @@ class XmlPacketReader {
     }
     // A field named twice takes its last value.
     std::sort(present_.begin(), present_.end());
+    const auto lastOfItsField = [&](size_t i) {
+      return i + 1 == present_.size() || present_[i + 1].first != present_[i].first;
+    };
+    qint64 values = 0;
+    for (size_t i = 0; i < present_.size(); ++i) values += lastOfItsField(i);
+    if (!WithinValueCap(values_, values)) return Fail(TooManyValues());
+    values_ += values;
     row.values = PacketRecord(fields_.size());
+    row.values.reserve(size_t(values));
     for (size_t i = 0; i < present_.size(); ++i) {
-      if (i + 1 < present_.size() && present_[i + 1].first == present_[i].first) continue;
+      if (!lastOfItsField(i)) continue;
       const size_t field = size_t(present_[i].first);
       std::optional<QString> text = Decode(attributes_[size_t(present_[i].second)].value, fields_[field].wide);
       if (!text) return false;
@@ -473,6 +492,7 @@ class XmlPacketReader {
   QByteArray lowered_;
   std::vector<Field> fields_;
   std::vector<RawRow> rows_;
+  qint64 values_ = 0;  // kept so far, all rows
   std::vector<std::uint32_t> changeLog_;
 };
 
