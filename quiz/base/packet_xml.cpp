@@ -6,11 +6,13 @@
 #include "quiz/base/packet_detail.h"
 
 #include <QByteArrayView>
-#include <QHash>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace quiz::detail {
 namespace {
@@ -321,9 +323,9 @@ class XmlPacketReader {
     std::optional<QString> name = Decode(shownName ? *shownName : *attrName, false);
     if (!name) return false;
     field.name = *name;
-    if (!exactNames_.contains(field.attrName)) exactNames_.insert(field.attrName, int(fields_.size()));
+    exactNames_.try_emplace(View(field.attrName), int(fields_.size()));
     LowerInto(field.attrName, &lowered_);
-    if (!lowerNames_.contains(lowered_)) lowerNames_.insert(lowered_, int(fields_.size()));
+    lowerNames_.try_emplace(lowered_, int(fields_.size()));
     fields_.push_back(std::move(field));
     return true;
   }
@@ -333,14 +335,17 @@ class XmlPacketReader {
   // a name wins. Looked up in hash tables, so a row costs what its
   // attributes cost, however many fields there are.
   int FieldOf(QByteArrayView attribute) {
-    if (const auto it = exactNames_.constFind(attribute); it != exactNames_.cend()) return it.value();
+    if (const auto it = exactNames_.find(View(attribute)); it != exactNames_.end()) return it->second;
     LowerInto(attribute, &lowered_);
-    return lowerNames_.value(lowered_, -1);
+    const auto it = lowerNames_.find(lowered_);
+    return it != lowerNames_.end() ? it->second : -1;
   }
 
-  static void LowerInto(QByteArrayView name, QByteArray* out) {
-    out->resize(name.size());
-    for (qsizetype i = 0; i < name.size(); ++i) (*out)[i] = Lower(name[i]);
+  static std::string_view View(QByteArrayView bytes) { return {bytes.data(), size_t(bytes.size())}; }
+
+  static void LowerInto(QByteArrayView name, std::string* out) {
+    out->resize(size_t(name.size()));
+    for (qsizetype i = 0; i < name.size(); ++i) (*out)[size_t(i)] = Lower(name[i]);
   }
 
   bool AddRow() {
@@ -487,9 +492,11 @@ class XmlPacketReader {
   std::vector<Open> stack_;
   std::vector<Attribute> attributes_;
   std::vector<std::pair<int, int>> present_;  // field, attribute
-  QHash<QByteArrayView, int> exactNames_;
-  QHash<QByteArray, int> lowerNames_;
-  QByteArray lowered_;
+  // The standard tables: Qt's took microseconds an insertion on many short
+  // names like F0, F1, …
+  std::unordered_map<std::string_view, int> exactNames_;
+  std::unordered_map<std::string, int> lowerNames_;
+  std::string lowered_;
   std::vector<Field> fields_;
   std::vector<RawRow> rows_;
   qint64 values_ = 0;  // kept so far, all rows
