@@ -48,14 +48,23 @@ platform::Outcome<RunSettings> RunSettingsOf(const DataPacket& packet) {
                          .arg(QString::fromUtf8(s.meaning), Shown(first[s.field])));
     *s.target = *number;
   }
-  if (settings.QuestionCount < 1)
-    return Failure(QStringLiteral("число вопросов (поле 6) — %1, а нужен хотя бы один.").arg(settings.QuestionCount));
+  if (const std::optional<QString> fault = QuestionCountFault(settings.QuestionCount))
+    return Failure(*fault + QLatin1Char('.'));
   settings.RecordCount = int(packet.records.size());
   run.questionCountText = TextOf(first, 6);
   return run;
 }
 
 }  // namespace
+
+std::optional<QString> QuestionCountFault(int count) {
+  if (count < 1) return QStringLiteral("число вопросов (поле 6) — %1, а нужен хотя бы один").arg(count);
+  if (count > kMaxRunQuestions)
+    return QStringLiteral("число вопросов (поле 6) — %1, а за один прогон задаётся не больше %2")
+        .arg(count)
+        .arg(kMaxRunQuestions);
+  return std::nullopt;
+}
 
 void TestCatalogue::RemoveTest(int position) {
   if (position < 0 || position >= int(entries.size())) return;

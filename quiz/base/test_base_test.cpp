@@ -3,6 +3,7 @@
 #include "platform/text/test_printers.h"
 #include "quiz/base/packet_detail.h"
 #include "quiz/base/packet_writer.h"
+#include "quiz/base/testbase_tool.h"
 #include "quiz/test_support/packets.h"
 
 #include <QDir>
@@ -309,7 +310,12 @@ std::vector<RefusalCase> RefusalCases() {
                       "поле 5 первой записи (время на тест в минутах) — пусто"},
           RefusalCase{"CountNotAnInteger", MakeTest("Т", 3, "2", "10", "1.5"), "поле 6"},
           RefusalCase{"CountZero", MakeTest("Т", 3, "2", "10", "0"), "число вопросов (поле 6) — 0"},
-          RefusalCase{"CountNegative", MakeTest("Т", 3, "2", "10", "-2"), "хотя бы один"}};
+          RefusalCase{"CountNegative", MakeTest("Т", 3, "2", "10", "-2"), "хотя бы один"},
+          // A run of more questions than a student can answer would never end.
+          RefusalCase{"CountOneBeyondARun", MakeTest("Т", 3, "2", "0", "1001"),
+                      "число вопросов (поле 6) — 1001, а за один прогон задаётся не больше 1000"},
+          RefusalCase{"CountLargestInteger", MakeTest("Т", 3, "2", "0", "2147483647"),
+                      "за один прогон задаётся не больше 1000"}};
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, RefusedTest, testing::ValuesIn(RefusalCases()),
@@ -333,6 +339,22 @@ TEST_P(UnrunnableTest, IsNotListedAndIsNamedWithItsReason) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, UnrunnableTest, testing::ValuesIn(RefusalCases()),
                          [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+// What the checker blocks is what the program refuses: a test it passes
+// opens, one it blocks does not.
+TEST(QuestionCountLimit, IsTheSameForTheProgramAndTheChecker) {
+  QTemporaryDir dir;
+  for (const char* count : {"999", "1000", "1001", "2147483647"}) {
+    const DataPacket test = MakeTest("Т", 3, "2", "0", count);
+    WriteFile(dir.filePath("t.xml"), WriteDataPacket(test, PacketForm::Xml));
+    const bool opens = OpenTestFile({dir.filePath("t.xml"), "Т"}).ok();
+    const std::vector<PacketRemark> remarks = PacketRemarks(test);
+    const bool blocked =
+        std::any_of(remarks.begin(), remarks.end(), [](const PacketRemark& remark) { return remark.blocking; });
+    EXPECT_EQ(opens, ParseDecimalInteger(QString::fromUtf8(count)) <= kMaxRunQuestions) << count;
+    EXPECT_NE(opens, blocked) << count;
+  }
+}
 
 TEST(OpenTestFile, UnreadableFileGivesTheReaderMessage) {
   const platform::Outcome<OpenTest> open = OpenTestFile({QStringLiteral("/nonexistent/5.xml"), "Т"});

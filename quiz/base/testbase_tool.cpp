@@ -581,6 +581,8 @@ std::vector<PacketRemark> PacketRemarks(const DataPacket& packet) {
     const int count = settings[6];
     if (count < 1)
       problems.push_back({-1, QStringLiteral("число вопросов (поле 6) — %1; тест нельзя начать.").arg(count), true});
+    if (count > kMaxRunQuestions)
+      problems.push_back({-1, *QuestionCountFault(count) + QStringLiteral("; тест нельзя начать."), true});
     if (count > records)
       problems.push_back(
           {-1,
