@@ -98,6 +98,16 @@ inline constexpr unsigned char kBinaryMagic[4] = {0x96, 0x19, 0xE0, 0xBD};
 
 namespace quiz::detail {
 
+// Paths as the system gives them, bytes. A file name that is not UTF-8 (one
+// unpacked from a Windows archive, in Windows-1251) keeps each byte from 0x80
+// as the code point U+DC80..U+DCFF, which no UTF-8 name can hold, so that the
+// path opens the same file again; any other name is read as UTF-8.
+QString PathFromNative(QByteArrayView bytes);
+QByteArray NativeFromPath(const QString& path);
+// The file name of `path` as a person reads it: a name kept as bytes is read
+// in Windows-1251.
+QString ShownFileName(const QString& path);
+
 // Reads a whole regular file (links followed) of at most `maxBytes`; a pipe,
 // a device or a socket is refused without waiting for it, and reading stops
 // past the cap whatever size the file system reports. A failure names the

@@ -653,7 +653,7 @@ QStringList UnusableReasons(const DataPacket& packet) {
 }
 
 QStringList CheckTestFile(const QString& path) {
-  const QString name = QFileInfo(path).fileName();
+  const QString name = detail::ShownFileName(path);
   const platform::Outcome<QByteArray> bytes = detail::ReadPacketBytes(path, name);
   if (!bytes) return {bytes.error()};
   const platform::Outcome<DataPacket> read = ReadDataPacket(*bytes, name);
