@@ -77,8 +77,8 @@ enum class Element { DataPacket, Metadata, Fields, Field, Params, RowData, Row, 
 // A packet nests five deep; elements of other writers may add a few levels.
 // Each open element is kept until it closes, so the depth is bounded.
 constexpr size_t kMaxDepth = 256;
-// The attributes of one element are kept until it is read: a row names each
-// field at most once, beside its RowState.
+// The attributes of one element are kept until it is read: room for a row
+// that names every field of the widest packet twice over, and its RowState.
 constexpr size_t kMaxAttributes = 2 * size_t(kMaxPacketFields) + 2;
 
 struct Open {
