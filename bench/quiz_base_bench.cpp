@@ -257,9 +257,10 @@ const std::vector<WorstCase>& WorstCases() {
       {"xml-30000-fields-4-rows-of-30000-unknown", [] { return XmlUnknownAttributes(30000, 4, 30000); }, true},
       {"xml-1000-fields-1048-empty-rows", [] { return XmlEmptyRows(1000, 1048); }, true},
       {"xml-1-field-65536-empty-rows", [] { return XmlEmptyRows(1, 65536); }, true},
-      {"xml-1000-fields-1048-full-rows", [] { return XmlFullRows(1000, 1048); }, true},
+      {"xml-1000-fields-1048-full-rows", [] { return XmlFullRows(1000, 1048); }, false},  // past kMaxPacketValues
       {"xml-8mb-of-bare-ampersands", [] { return XmlAmpersands(8 << 20); }, true},
-      {"binary-16-columns-65536-full-rows", [] { return Binary(16, 65536, 65536, [](int) { return 0; }); }, true},
+      {"binary-16-columns-65536-full-rows", [] { return Binary(16, 65536, 65536, [](int) { return 0; }); },
+       false},  // past kMaxPacketValues
       // One full version, then versions that change nothing, each
       // superseded by the next.
       {"binary-1000-columns-1048-versions",

@@ -1,5 +1,6 @@
 #include "quiz/base/data_packet.h"
 
+#include "platform/text/windows1251.h"
 #include "quiz/base/packet_detail.h"
 
 #include <QFile>
@@ -166,8 +167,46 @@ QString PacketError(const QString& fileName, const QString& what) {
   return QStringLiteral("Файл «%1»: %2").arg(fileName, what);
 }
 
+namespace {
+
+constexpr char16_t kEscapedByte = 0xDC00;  // plus the byte, from 0x80
+
+bool IsEscapedByte(QChar c) { return c.unicode() >= kEscapedByte + 0x80 && c.unicode() <= kEscapedByte + 0xFF; }
+
+}  // namespace
+
+QString PathFromNative(QByteArrayView bytes) {
+  QString text = QString::fromUtf8(bytes);
+  if (text.toUtf8() == bytes) return text;
+  text.resize(bytes.size());
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    text[i] = QChar(char16_t(b < 0x80 ? b : kEscapedByte + b));
+  }
+  return text;
+}
+
+QByteArray NativeFromPath(const QString& path) {
+  if (std::none_of(path.begin(), path.end(), IsEscapedByte)) return QFile::encodeName(path);
+  QByteArray bytes;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i <= path.size(); ++i) {
+    if (i < path.size() && !IsEscapedByte(path[i])) continue;
+    bytes += QFile::encodeName(path.sliced(start, i - start));
+    if (i < path.size()) bytes += char(path[i].unicode() - kEscapedByte);
+    start = i + 1;
+  }
+  return bytes;
+}
+
+QString ShownFileName(const QString& path) {
+  const QString name = path.sliced(path.lastIndexOf(QLatin1Char('/')) + 1);
+  if (std::none_of(name.begin(), name.end(), IsEscapedByte)) return name;
+  return platform::DecodeWindows1251(NativeFromPath(name));
+}
+
 platform::Outcome<QByteArray> ReadRegularFile(const QString& path, const QString& shownName, qint64 maxBytes) {
-  const QByteArray native = QFile::encodeName(path);
+  const QByteArray native = NativeFromPath(path);
   const auto fail = [&](const QString& what) { return platform::Failure(PacketError(shownName, what)); };
   // The type is checked on the opened file itself, so a file swapped for a
   // pipe after it was listed cannot block the reading: a pipe or a device
@@ -247,6 +286,14 @@ QString TooLarge(qint64 fields, qint64 rows, bool atLeast) {
       .arg(shownRows)
       .arg(kMaxPacketRows)
       .arg(kMaxPacketCells);
+}
+
+QString TooManyFields() {
+  return QStringLiteral("таблица слишком велика для теста: полей больше %1").arg(kMaxPacketFields);
+}
+
+QString TooManyValues() {
+  return QStringLiteral("таблица слишком велика для теста: заполненных значений больше %1").arg(kMaxPacketValues);
 }
 
 bool WithinCaps(qint64 fields, qint64 rows) {

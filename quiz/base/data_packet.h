@@ -79,6 +79,8 @@ class PacketRecord {
   // Fields from `fieldCount` on are dropped; new ones are NULL.
   void resize(size_t fieldCount);
   void push_back(FieldValue value);
+  // Room for `values` kept values, so a record read at once takes no more.
+  void reserve(size_t values) { entries_.reserve(values); }
   void pop_back();
   // Inserts fields before `position`; the later fields move on.
   void insert(const_iterator position, std::initializer_list<FieldValue> values);
@@ -121,6 +123,12 @@ struct DataPacket {
 // writers) would only spend time and memory on it. Refused before its rows
 // are kept.
 inline constexpr std::int64_t kMaxPacketCells = 1 << 20;
+// The most values (cells that are not NULL) a packet may hold. Each kept
+// value costs some 70 bytes however short it is in the file, where a value
+// takes as little as one byte: this keeps a small file from taking memory
+// many times its size. A test of a few hundred questions holds a few
+// thousand values.
+inline constexpr std::int64_t kMaxPacketValues = 1 << 18;
 // Test files are a few kilobytes; nothing larger than this is read.
 inline constexpr std::int64_t kMaxPacketBytes = 64 * 1024 * 1024;
 

@@ -49,6 +49,23 @@ QByteArray EmptyRows(int fields, int rows) {
   return out + "</ROWDATA></DATAPACKET>";
 }
 
+// An XML packet of `fields` fields and `rows` rows giving each field a
+// one-character value.
+QByteArray FullRows(int fields, int rows) {
+  QByteArray out = "<DATAPACKET><METADATA><FIELDS>";
+  QByteArray row = "<ROW";
+  for (int f = 0; f < fields; ++f) {
+    out += "<FIELD attrname=\"F" + QByteArray::number(f) + "\" fieldtype=\"string\"/>";
+    row += " F" + QByteArray::number(f) + "=\"x\"";
+  }
+  out += "</FIELDS></METADATA><ROWDATA>";
+  out += row.append("/>").repeated(rows);
+  return out + "</ROWDATA></DATAPACKET>";
+}
+
+// `count` copies of `open` inside the packet's root, never closed.
+QByteArray Nested(const QByteArray& open, int count) { return "<DATAPACKET>" + open.repeated(count); }
+
 // ------------------------------------------------------------ one record
 
 TEST(PacketRecord, KeepsOnlyTheValuesPresentAndReadsLikeAVector) {
@@ -258,8 +275,31 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"ControlBytesInANameAreNotPrinted", "<DATA\x01\x02PACKET/>", "корневой элемент <DATA??PACKET>"},
         BadInput{"LongNameIsCut", "<" + QByteArray(100000, 'x') + "/>", "корневой элемент <xxxxxxxxxx"},
         BadInput{"MoreCellsThanATestCanUse", EmptyRows(1000, 1049), "таблица слишком велика для теста: полей 1000"},
-        BadInput{"MoreRowsThanATestCanUse", EmptyRows(1, 65537), "записей не меньше 65537"}),
+        BadInput{"MoreRowsThanATestCanUse", EmptyRows(1, 65537), "записей не меньше 65537"},
+        // Shapes that once took memory many times their size.
+        BadInput{"NestedDeeperThanAnyPacket", Nested("<a>", 256), "элементы вложены глубже 256 уровней"},
+        BadInput{"MoreAttributesThanARowCanName", "<DATAPACKET" + QByteArray(" a=\"\"").repeated(2 * 65535 + 3) + "/>",
+                 "в теге <DATAPACKET> больше 131072 атрибутов"},
+        BadInput{"MoreFieldsThanTheBinaryFormCanCount", EmptyRows(65536, 0), "полей больше 65535"},
+        BadInput{"MoreValuesThanATestCanUse", FullRows(16, 16385), "заполненных значений больше 262144"}),
     [](const testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
+
+TEST(XmlPacket, ReadsUpToTheCapsOfDepthFieldsAndValues) {
+  EXPECT_EQ(MustRead(Nested("<a>", 255) + QByteArray("</a>").repeated(255) + "</DATAPACKET>").records.size(), 0u);
+  EXPECT_EQ(MustRead(EmptyRows(65535, 1)).fieldNames.size(), 65535);
+  const DataPacket full = MustRead(FullRows(16, 16384));
+  ASSERT_EQ(full.records.size(), 16384u);
+  EXPECT_EQ(full.records.back().entries().size(), 16u);
+}
+
+// A field named twice in a row takes its last value, and counts once.
+TEST(XmlPacket, AFieldNamedTwiceTakesItsLastValue) {
+  const DataPacket packet =
+      MustRead(QByteArray(kFields) + "<ROWDATA><ROW A=\"1\" a=\"2\" A=\"3\"/></ROWDATA></DATAPACKET>");
+  ASSERT_EQ(packet.records.size(), 1u);
+  EXPECT_EQ(packet.records[0], Record({"3"}));
+  EXPECT_EQ(packet.records[0].entries().size(), 1u);
+}
 
 TEST(XmlPacketError, NamesACutNameBriefly) {
   const auto result = ReadDataPacket("<" + QByteArray(100000, 'x') + "/>", QStringLiteral("a.xml"));
@@ -404,6 +444,26 @@ TEST(BinaryPacket, ReadsATableAtTheCapKeepingOnlyItsValues) {
   EXPECT_EQ(packet.records.back(), Record({"x", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}));
   EXPECT_EQ(packet.records.back().entries().size(), 1u);
+}
+
+// Each kept value costs far more than the byte a one-byte value takes in
+// the file: their count is bounded before they are kept.
+TEST(BinaryPacket, RefusesMoreValuesThanATestCanUseAndReadsUpToThem) {
+  const auto table = [](int rows) {
+    B builder;
+    for (int f = 0; f < 16; ++f) builder.Field("F", 0x00010001);
+    for (int r = 0; r < rows; ++r) builder.Row(0, std::vector<int>(16, 0), QByteArray(16, '\x07'));
+    return builder.Build();
+  };
+  const platform::Outcome<DataPacket> over = ReadDataPacket(table(16385), QStringLiteral("big.cds"));
+  EXPECT_FALSE(over.ok());
+  EXPECT_TRUE(over.error().contains(QStringLiteral("заполненных значений больше 262144")))
+      << over.error().toStdString();
+
+  const DataPacket packet = MustRead(table(16384));
+  ASSERT_EQ(packet.records.size(), 16384u);
+  EXPECT_EQ(packet.records.back(),
+            Record({"7", "7", "7", "7", "7", "7", "7", "7", "7", "7", "7", "7", "7", "7", "7", "7"}));
 }
 
 TEST(BinaryPacket, RefusesAFixedFieldOfNoBytes) {

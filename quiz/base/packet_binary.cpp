@@ -393,10 +393,18 @@ class BinaryPacketReader {
     quint64 state;
     QByteArrayView status;
     if (!Int(1, &state, where) || !Take(qint64((fields_.size() + 3) / 4), &status, where)) return false;
+    // The status bits tell how many values follow, so a packet of too many
+    // is refused before they are kept.
+    qint64 values = 0;
+    for (size_t c = 0; c < fields_.size(); ++c)
+      values += ((static_cast<unsigned char>(status[qsizetype(c >> 2)]) >> ((c & 3) * 2)) & 3) == 0;
+    if (!WithinValueCap(values_, values)) return Fail(TooManyValues());
+    values_ += values;
     RawRow row;
     row.state = unsigned(state);
     row.status = status;
     row.values = PacketRecord(fields_.size());
+    row.values.reserve(size_t(values));
     for (size_t c = 0; c < fields_.size(); ++c) {
       const unsigned bits = (static_cast<unsigned char>(status[qsizetype(c >> 2)]) >> ((c & 3) * 2)) & 3;
       if (bits != 0) continue;  // NULL or not changed: no data follows
@@ -451,6 +459,7 @@ class BinaryPacketReader {
   QString error_;
   std::vector<Field> fields_;
   std::vector<RawRow> rows_;
+  qint64 values_ = 0;  // kept so far, all rows
   std::vector<PendingText> pending_;
   std::vector<std::uint32_t> changeLog_;
 };

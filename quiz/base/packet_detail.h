@@ -66,10 +66,19 @@ DataPacket AssemblePacket(const Fields& fields, std::vector<RawRow>& rows,
 // more questions than this is no test. With kMaxPacketCells it bounds what a
 // packet of few bytes can make the readers keep.
 inline constexpr std::int64_t kMaxPacketRows = 1 << 16;
+// Fields a packet may declare: the binary form counts them in 16 bits, and
+// the XML form is held to the same.
+inline constexpr std::int64_t kMaxPacketFields = 65535;
 // Whether a table of `fields` and `rows` is within both caps.
 bool WithinCaps(qint64 fields, qint64 rows);
 // The refusal of a table beyond them; `atLeast` when more rows may follow.
 QString TooLarge(qint64 fields, qint64 rows, bool atLeast);
+// The refusal of a packet of more fields than kMaxPacketFields.
+QString TooManyFields();
+// Whether `values` more kept values leave the packet within kMaxPacketValues
+// after `kept`; the refusal of one beyond it.
+inline bool WithinValueCap(qint64 kept, qint64 values) { return kept + values <= kMaxPacketValues; }
+QString TooManyValues();
 
 // "Файл «name»: what"
 QString PacketError(const QString& fileName, const QString& what);
@@ -88,6 +97,16 @@ inline constexpr unsigned char kBinaryMagic[4] = {0x96, 0x19, 0xE0, 0xBD};
 }  // namespace quiz::detail
 
 namespace quiz::detail {
+
+// Paths as the system gives them, bytes. A file name that is not UTF-8 (one
+// unpacked from a Windows archive, in Windows-1251) keeps each byte from 0x80
+// as the code point U+DC80..U+DCFF, which no UTF-8 name can hold, so that the
+// path opens the same file again; any other name is read as UTF-8.
+QString PathFromNative(QByteArrayView bytes);
+QByteArray NativeFromPath(const QString& path);
+// The file name of `path` as a person reads it: a name kept as bytes is read
+// in Windows-1251.
+QString ShownFileName(const QString& path);
 
 // Reads a whole regular file (links followed) of at most `maxBytes`; a pipe,
 // a device or a socket is refused without waiting for it, and reading stops

@@ -6,11 +6,13 @@
 #include "quiz/base/packet_detail.h"
 
 #include <QByteArrayView>
-#include <QHash>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace quiz::detail {
 namespace {
@@ -71,6 +73,13 @@ struct Field {
 };
 
 enum class Element { DataPacket, Metadata, Fields, Field, Params, RowData, Row, Other };
+
+// A packet nests five deep; elements of other writers may add a few levels.
+// Each open element is kept until it closes, so the depth is bounded.
+constexpr size_t kMaxDepth = 256;
+// The attributes of one element are kept until it is read: room for a row
+// that names every field of the widest packet twice over, and its RowState.
+constexpr size_t kMaxAttributes = 2 * size_t(kMaxPacketFields) + 2;
 
 struct Open {
   Element kind;
@@ -215,6 +224,8 @@ class XmlPacketReader {
       }
       const QByteArrayView attribute = ReadName();
       if (attribute.isEmpty()) return Fail(QStringLiteral("неверный символ в теге <%1>").arg(tag));
+      if (attributes_.size() >= kMaxAttributes)
+        return Fail(QStringLiteral("в теге <%1> больше %2 атрибутов").arg(tag).arg(kMaxAttributes));
       SkipSpace();
       if (pos_ >= doc_.size() || doc_[pos_] != '=')
         return Fail(QStringLiteral("у атрибута %1 в теге <%2> нет значения").arg(Shown(attribute), tag));
@@ -270,6 +281,7 @@ class XmlPacketReader {
       kind = Element::Row;
       if (!AddRow()) return false;
     }
+    if (stack_.size() >= kMaxDepth) return Fail(QStringLiteral("элементы вложены глубже %1 уровней").arg(kMaxDepth));
     stack_.push_back({kind, name});
     return true;
   }
@@ -300,6 +312,7 @@ class XmlPacketReader {
     const QByteArrayView* attrName = FindAttribute("attrname");
     if (!attrName || attrName->isEmpty())
       return Fail(QStringLiteral("у поля %1 нет имени (attrname)").arg(fields_.size()));
+    if (qint64(fields_.size()) >= kMaxPacketFields) return Fail(TooManyFields());
     Field field;
     field.attrName = *attrName;
     const QByteArrayView* type = FindAttribute("fieldtype");
@@ -310,9 +323,9 @@ class XmlPacketReader {
     std::optional<QString> name = Decode(shownName ? *shownName : *attrName, false);
     if (!name) return false;
     field.name = *name;
-    if (!exactNames_.contains(field.attrName)) exactNames_.insert(field.attrName, int(fields_.size()));
+    exactNames_.try_emplace(View(field.attrName), int(fields_.size()));
     LowerInto(field.attrName, &lowered_);
-    if (!lowerNames_.contains(lowered_)) lowerNames_.insert(lowered_, int(fields_.size()));
+    lowerNames_.try_emplace(lowered_, int(fields_.size()));
     fields_.push_back(std::move(field));
     return true;
   }
@@ -322,14 +335,17 @@ class XmlPacketReader {
   // a name wins. Looked up in hash tables, so a row costs what its
   // attributes cost, however many fields there are.
   int FieldOf(QByteArrayView attribute) {
-    if (const auto it = exactNames_.constFind(attribute); it != exactNames_.cend()) return it.value();
+    if (const auto it = exactNames_.find(View(attribute)); it != exactNames_.end()) return it->second;
     LowerInto(attribute, &lowered_);
-    return lowerNames_.value(lowered_, -1);
+    const auto it = lowerNames_.find(lowered_);
+    return it != lowerNames_.end() ? it->second : -1;
   }
 
-  static void LowerInto(QByteArrayView name, QByteArray* out) {
-    out->resize(name.size());
-    for (qsizetype i = 0; i < name.size(); ++i) (*out)[i] = Lower(name[i]);
+  static std::string_view View(QByteArrayView bytes) { return {bytes.data(), size_t(bytes.size())}; }
+
+  static void LowerInto(QByteArrayView name, std::string* out) {
+    out->resize(size_t(name.size()));
+    for (qsizetype i = 0; i < name.size(); ++i) (*out)[size_t(i)] = Lower(name[i]);
   }
 
   bool AddRow() {
@@ -350,9 +366,17 @@ class XmlPacketReader {
     }
     // A field named twice takes its last value.
     std::sort(present_.begin(), present_.end());
+    const auto lastOfItsField = [&](size_t i) {
+      return i + 1 == present_.size() || present_[i + 1].first != present_[i].first;
+    };
+    qint64 values = 0;
+    for (size_t i = 0; i < present_.size(); ++i) values += lastOfItsField(i);
+    if (!WithinValueCap(values_, values)) return Fail(TooManyValues());
+    values_ += values;
     row.values = PacketRecord(fields_.size());
+    row.values.reserve(size_t(values));
     for (size_t i = 0; i < present_.size(); ++i) {
-      if (i + 1 < present_.size() && present_[i + 1].first == present_[i].first) continue;
+      if (!lastOfItsField(i)) continue;
       const size_t field = size_t(present_[i].first);
       std::optional<QString> text = Decode(attributes_[size_t(present_[i].second)].value, fields_[field].wide);
       if (!text) return false;
@@ -468,11 +492,14 @@ class XmlPacketReader {
   std::vector<Open> stack_;
   std::vector<Attribute> attributes_;
   std::vector<std::pair<int, int>> present_;  // field, attribute
-  QHash<QByteArrayView, int> exactNames_;
-  QHash<QByteArray, int> lowerNames_;
-  QByteArray lowered_;
+  // The standard tables: Qt's took microseconds an insertion on many short
+  // names like F0, F1, …
+  std::unordered_map<std::string_view, int> exactNames_;
+  std::unordered_map<std::string, int> lowerNames_;
+  std::string lowered_;
   std::vector<Field> fields_;
   std::vector<RawRow> rows_;
+  qint64 values_ = 0;  // kept so far, all rows
   std::vector<std::uint32_t> changeLog_;
 };
 

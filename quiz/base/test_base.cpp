@@ -8,6 +8,10 @@
 
 #include <algorithm>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace quiz {
 namespace {
 
@@ -48,8 +52,8 @@ platform::Outcome<RunSettings> RunSettingsOf(const DataPacket& packet) {
                          .arg(QString::fromUtf8(s.meaning), Shown(first[s.field])));
     *s.target = *number;
   }
-  if (settings.QuestionCount < 1)
-    return Failure(QStringLiteral("число вопросов (поле 6) — %1, а нужен хотя бы один.").arg(settings.QuestionCount));
+  if (const std::optional<QString> fault = QuestionCountFault(settings.QuestionCount))
+    return Failure(*fault + QLatin1Char('.'));
   settings.RecordCount = int(packet.records.size());
   run.questionCountText = TextOf(first, 6);
   return run;
@@ -57,30 +61,53 @@ platform::Outcome<RunSettings> RunSettingsOf(const DataPacket& packet) {
 
 }  // namespace
 
+std::optional<QString> QuestionCountFault(int count) {
+  if (count < 1) return QStringLiteral("число вопросов (поле 6) — %1, а нужен хотя бы один").arg(count);
+  if (count > kMaxRunQuestions)
+    return QStringLiteral("число вопросов (поле 6) — %1, а за один прогон задаётся не больше %2")
+        .arg(count)
+        .arg(kMaxRunQuestions);
+  return std::nullopt;
+}
+
 void TestCatalogue::RemoveTest(int position) {
   if (position < 0 || position >= int(entries.size())) return;
   entries.erase(entries.begin() + position);
 }
 
 QStringList ListTestFiles(const QString& folder) {
-  const QDir dir(folder);
-  // Without QDir::Hidden and QDir::System, hidden files and sockets, devices
-  // and broken links stay out.
-  QStringList names = dir.entryList(QDir::Files, QDir::NoSort);
+  // Listed by the system's own calls: Qt's listing leaves out, without a
+  // word, names that are not UTF-8, such as the Windows-1251 names of tests
+  // unpacked from a Windows archive.
+  DIR* dir = ::opendir(detail::NativeFromPath(folder).constData());
+  if (!dir) return {};
+  struct Found {
+    QString shown;
+    QString path;
+  };
+  std::vector<Found> found;
+  const QDir qdir(folder);
+  while (const dirent* entry = ::readdir(dir)) {
+    const QByteArrayView name(entry->d_name);
+    if (name.startsWith('.')) continue;  // hidden, and the folder's own links
+    // A link is followed: one to a pipe, a device or a socket is a system
+    // file like its target and stays out as well, as does a broken one.
+    struct stat st;
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+    const QString path = qdir.filePath(detail::PathFromNative(name));
+    found.push_back({detail::ShownFileName(path), path});
+  }
+  ::closedir(dir);
   QCollator collator{QLocale()};
   collator.setCaseSensitivity(Qt::CaseInsensitive);
-  std::sort(names.begin(), names.end(), [&](const QString& a, const QString& b) {
-    const int order = collator.compare(a, b);
-    return order != 0 ? order < 0 : a < b;  // names equal but for case: a fixed order
+  std::sort(found.begin(), found.end(), [&](const Found& a, const Found& b) {
+    const int order = collator.compare(a.shown, b.shown);
+    if (order != 0) return order < 0;
+    return a.shown != b.shown ? a.shown < b.shown : a.path < b.path;  // equal but for case or code: a fixed order
   });
   QStringList paths;
-  paths.reserve(names.size());
-  for (const QString& name : names) {
-    // A link is followed: one to a pipe, a device or a socket is a system
-    // file like its target and stays out as well.
-    const QString path = dir.filePath(name);
-    if (QFileInfo(path).isFile()) paths.append(path);
-  }
+  paths.reserve(qsizetype(found.size()));
+  for (const Found& f : found) paths.append(f.path);
   return paths;
 }
 
@@ -92,7 +119,7 @@ CatalogueLoad LoadCatalogue(const QString& folder) {
   }
   QStringList failures;
   for (const QString& path : ListTestFiles(folder)) {
-    const QString name = QFileInfo(path).fileName();
+    const QString name = detail::ShownFileName(path);
     const platform::Outcome<QByteArray> bytes = detail::ReadPacketBytes(path, name);
     if (!bytes) {
       failures.append(bytes.error());
@@ -154,7 +181,7 @@ TestRecord OpenTest::Record(int k) const {
 
 platform::Outcome<OpenTest> OpenTestFile(const CatalogueEntry& entry) {
   using platform::Failure;
-  const QString name = QFileInfo(entry.file).fileName();
+  const QString name = detail::ShownFileName(entry.file);
   const platform::Outcome<QByteArray> bytes = detail::ReadPacketBytes(entry.file, name);
   if (!bytes) return Failure(bytes.error());
   const platform::Outcome<DataPacket> read = ReadDataPacket(*bytes, name);

@@ -27,6 +27,18 @@ struct TestRecord {
   QString kind;      // field 2
 };
 
+// The most questions one run asks. A student answers each by hand: a
+// thousand questions at a few seconds each are hours, more than any lab
+// session, while a test of a few hundred questions still runs whole. A count
+// beyond it is a slip of the teacher's hand (or a hostile file) and would
+// hold the student in a run that cannot end. The catalogue and the checker
+// both refuse it.
+inline constexpr int kMaxRunQuestions = 1000;
+
+// Why a run of `count` questions cannot be, or nothing: below one or beyond
+// kMaxRunQuestions. A clause without the final stop.
+std::optional<QString> QuestionCountFault(int count);
+
 struct TestSettings {
   int PassMark = 0;       // field 3 of the first record
   int TimeLimit = 0;      // field 5, minutes

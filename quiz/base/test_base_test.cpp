@@ -1,16 +1,20 @@
 #include "quiz/base/test_base.h"
 
 #include "platform/text/test_printers.h"
+#include "platform/text/windows1251.h"
 #include "quiz/base/packet_detail.h"
 #include "quiz/base/packet_writer.h"
+#include "quiz/base/testbase_tool.h"
 #include "quiz/test_support/packets.h"
 
 #include <QDir>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <QTextStream>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,6 +123,51 @@ TEST_F(TestFolder, ListsRussianNamesInTheAlphabeticalOrderOfTheLocale) {
   Put("а тест.xml", MakeTest("1"));
   Put("Е тест.xml", MakeTest("2"));
   EXPECT_EQ(Titles(LoadCatalogue(dir_.path())), QStringList({"1", "2", "3", "4"}));
+}
+
+// Names unpacked from a Windows archive are Windows-1251 bytes, not UTF-8:
+// listed, opened and named as a person reads them, and checked alike.
+TEST_F(TestFolder, ReadsFilesWhoseNamesAreWindows1251AndNamesThemReadably) {
+  const QByteArray folder = QFile::encodeName(dir_.path()) + '/';
+  const auto put = [&](const char* name, const QByteArray& bytes) {
+    const QByteArray native = folder + platform::EncodeWindows1251(QString::fromUtf8(name));
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0) << name;
+    ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+    ::close(fd);
+  };
+  put("Тест 1.xml", WriteDataPacket(MakeTest("Первый"), PacketForm::Xml));
+  put("Тест 2.xml", "не пакет");
+  Put("Тест 3.xml", MakeTest("Третий"));
+
+  const CatalogueLoad load = LoadCatalogue(dir_.path());
+  EXPECT_EQ(Titles(load), QStringList({"Первый", "Третий"}));
+  EXPECT_TRUE(load.error.contains(QStringLiteral("Файл «Тест 2.xml»: это не пакет данных")))
+      << load.error.toStdString();
+  ASSERT_EQ(load.catalogue.entries.size(), 2u);
+  EXPECT_EQ(detail::ShownFileName(load.catalogue.entries[0].file), QStringLiteral("Тест 1.xml"));
+  const platform::Outcome<OpenTest> open = OpenTestFile(load.catalogue.entries[0]);
+  ASSERT_TRUE(open.ok()) << open.error().toStdString();
+  EXPECT_EQ(open->Record(0).question, MakeTest("Первый").records[0][0]);
+
+  QString out, err;
+  QTextStream outStream(&out), errStream(&err);
+  EXPECT_EQ(RunTestbaseTool({"check", dir_.path()}, outStream, errStream), 1);
+  EXPECT_TRUE(out.contains(QStringLiteral("Файл «Тест 2.xml»: это не пакет данных"))) << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("Проверено файлов: 3, с замечаниями: 1."))) << out.toStdString();
+}
+
+// Each name the system gives comes back to its bytes.
+TEST(NativePath, EveryNameComesBackToItsBytes) {
+  for (const QByteArray& name :
+       {QByteArray("plain.xml"), QByteArray("Тест.xml"), QByteArray("\xD2\xE5\xF1\xF2.xml"), QByteArray("\x98\xFF\x80"),
+        QByteArray("\xED\xA0\x80 surrogate"), QByteArray("\xC0\xAF overlong"), QByteArray("Тест \xD2")}) {
+    const QString path = QStringLiteral("/папка/") + detail::PathFromNative(name);
+    EXPECT_EQ(detail::NativeFromPath(path), "/папка/" + name) << name.toHex().constData();
+  }
+  EXPECT_EQ(detail::ShownFileName(QStringLiteral("/a/") + detail::PathFromNative("\xD2\xE5\xF1\xF2.xml")),
+            QStringLiteral("Тест.xml"));
+  EXPECT_EQ(detail::ShownFileName(QStringLiteral("/a/Тест.xml")), QStringLiteral("Тест.xml"));
 }
 
 TEST_F(TestFolder, LeavesOutHiddenFilesAndSubFolders) {
@@ -309,7 +358,12 @@ std::vector<RefusalCase> RefusalCases() {
                       "поле 5 первой записи (время на тест в минутах) — пусто"},
           RefusalCase{"CountNotAnInteger", MakeTest("Т", 3, "2", "10", "1.5"), "поле 6"},
           RefusalCase{"CountZero", MakeTest("Т", 3, "2", "10", "0"), "число вопросов (поле 6) — 0"},
-          RefusalCase{"CountNegative", MakeTest("Т", 3, "2", "10", "-2"), "хотя бы один"}};
+          RefusalCase{"CountNegative", MakeTest("Т", 3, "2", "10", "-2"), "хотя бы один"},
+          // A run of more questions than a student can answer would never end.
+          RefusalCase{"CountOneBeyondARun", MakeTest("Т", 3, "2", "0", "1001"),
+                      "число вопросов (поле 6) — 1001, а за один прогон задаётся не больше 1000"},
+          RefusalCase{"CountLargestInteger", MakeTest("Т", 3, "2", "0", "2147483647"),
+                      "за один прогон задаётся не больше 1000"}};
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, RefusedTest, testing::ValuesIn(RefusalCases()),
@@ -333,6 +387,22 @@ TEST_P(UnrunnableTest, IsNotListedAndIsNamedWithItsReason) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, UnrunnableTest, testing::ValuesIn(RefusalCases()),
                          [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+// What the checker blocks is what the program refuses: a test it passes
+// opens, one it blocks does not.
+TEST(QuestionCountLimit, IsTheSameForTheProgramAndTheChecker) {
+  QTemporaryDir dir;
+  for (const char* count : {"999", "1000", "1001", "2147483647"}) {
+    const DataPacket test = MakeTest("Т", 3, "2", "0", count);
+    WriteFile(dir.filePath("t.xml"), WriteDataPacket(test, PacketForm::Xml));
+    const bool opens = OpenTestFile({dir.filePath("t.xml"), "Т"}).ok();
+    const std::vector<PacketRemark> remarks = PacketRemarks(test);
+    const bool blocked =
+        std::any_of(remarks.begin(), remarks.end(), [](const PacketRemark& remark) { return remark.blocking; });
+    EXPECT_EQ(opens, ParseDecimalInteger(QString::fromUtf8(count)) <= kMaxRunQuestions) << count;
+    EXPECT_NE(opens, blocked) << count;
+  }
+}
 
 TEST(OpenTestFile, UnreadableFileGivesTheReaderMessage) {
   const platform::Outcome<OpenTest> open = OpenTestFile({QStringLiteral("/nonexistent/5.xml"), "Т"});

@@ -594,6 +594,8 @@ std::vector<PacketRemark> PacketRemarks(const DataPacket& packet) {
     const int count = settings[6];
     if (count < 1)
       problems.push_back({-1, QStringLiteral("число вопросов (поле 6) — %1; тест нельзя начать.").arg(count), true});
+    if (count > kMaxRunQuestions)
+      problems.push_back({-1, *QuestionCountFault(count) + QStringLiteral("; тест нельзя начать."), true});
     if (count > records)
       problems.push_back(
           {-1,
@@ -672,7 +674,7 @@ QStringList UnusableReasons(const DataPacket& packet) {
 }
 
 QStringList CheckTestFile(const QString& path) {
-  const QString name = QFileInfo(path).fileName();
+  const QString name = detail::ShownFileName(path);
   const platform::Outcome<QByteArray> bytes = detail::ReadPacketBytes(path, name);
   if (!bytes) return {bytes.error()};
   const platform::Outcome<DataPacket> read = ReadDataPacket(*bytes, name);

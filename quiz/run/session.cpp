@@ -42,6 +42,8 @@ platform::Outcome<> Runnable(const CatalogueEntry& entry, const platform::Outcom
   if (opened->settings.RecordCount < 1 || opened->settings.QuestionCount < 1)
     return platform::Failure(
         QStringLiteral("Тест «%1» нельзя начать: в нём нет вопросов (%2).").arg(entry.title, entry.file));
+  if (const std::optional<QString> fault = QuestionCountFault(opened->settings.QuestionCount))
+    return platform::Failure(QStringLiteral("Тест «%1» нельзя начать: %2.").arg(entry.title, *fault));
   return {};
 }
 

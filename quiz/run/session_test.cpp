@@ -84,6 +84,24 @@ TEST_F(TestSessionTest, ATestThatCannotBeOpenedIsRefusedWithItsReasonAndLeavesTh
 
 // Tests that cannot start must neither keep "Выбрать следующий тест" on
 // nor, once taken away one by one, leave an empty row for a next test.
+// A source made elsewhere than from a file is held to the limit of a run as
+// a file is: one question more and the run would not start.
+TEST_F(TestSessionTest, ASourceOfMoreQuestionsThanARunAsksIsRefused) {
+  TestSession session(
+      Catalogue({"x", "y"}),
+      [](const CatalogueEntry& entry) -> platform::Outcome<RunSource> {
+        return SourceOf(NumberedRecords(3), entry.file == QStringLiteral("x") ? kMaxRunQuestions + 1 : kMaxRunQuestions,
+                        0);
+      },
+      [](int) { return 0; });
+  const TestSession::Start refused = session.StartRun(0);
+  EXPECT_FALSE(refused.started);
+  EXPECT_TRUE(refused.error.startsWith(QStringLiteral("Тест «Тест x» нельзя начать: число вопросов (поле 6) — 1001")))
+      << refused.error.toStdString();
+  EXPECT_EQ(session.Titles(), QStringList{QStringLiteral("Тест y")});
+  EXPECT_TRUE(session.StartRun(0).started);
+}
+
 TEST_F(TestSessionTest, GoingOnIsOfferedOnlyWhileAnotherTestCanStart) {
   std::map<QString, bool> runnable{{"a", true}, {"b", false}, {"c", true}};
   TestSession session(

@@ -9,10 +9,10 @@ QString ResultWord(bool right) { return right ? QStringLiteral("Верно") : Q
 
 TestRun::TestRun(int test, RunSource source, RandomBelow random)
     : test_(test), source_(std::move(source)), random_(std::move(random)) {
-  results_.assign(static_cast<size_t>(std::max(source_.settings.QuestionCount, 0)), false);
+  asked_.assign(static_cast<size_t>(std::max(source_.settings.RecordCount, 0)), false);
   // The first draw has nothing to compare with.
   const int first = random_(source_.settings.RecordCount);
-  askedRecords_.push_back(first);
+  Ask(first);
   questionNumber_ = 1;
   Present(first);
   countdown_ = StartCountdown(source_.settings.TimeLimit);
@@ -23,13 +23,29 @@ QString TestRun::QuestionLabel() const {
          source_.questionCountText;
 }
 
+std::vector<bool> TestRun::Results() const {
+  std::vector<bool> results = results_;
+  if (static_cast<int>(results.size()) < source_.settings.QuestionCount)
+    results.resize(static_cast<size_t>(source_.settings.QuestionCount), false);
+  return results;
+}
+
 int TestRun::RightCount() const { return static_cast<int>(std::count(results_.begin(), results_.end(), true)); }
+
+bool TestRun::Asked(int record) const {
+  return record >= 0 && record < static_cast<int>(asked_.size()) && asked_[static_cast<size_t>(record)];
+}
+
+void TestRun::Ask(int record) {
+  askedRecords_.push_back(record);
+  if (record >= 0 && record < static_cast<int>(asked_.size())) asked_[static_cast<size_t>(record)] = true;
+}
 
 int TestRun::DrawRecord() {
   int record = 0;
   for (int tries = 0; tries < kDrawTries; ++tries) {
     record = random_(source_.settings.RecordCount);
-    if (std::find(askedRecords_.begin(), askedRecords_.end(), record) == askedRecords_.end()) break;
+    if (!Asked(record)) break;
   }
   return record;
 }
@@ -38,7 +54,7 @@ TestRun::Step TestRun::Answer(const QString& typed, const OptionTicks& ticks) {
   if (ended_) return Step::Ended;
   const int k = questionNumber_;
   const AnswerMark mark = MarkAnswer(presented_, typed, ticks);
-  if (k <= static_cast<int>(results_.size())) results_[k - 1] = mark.right;
+  if (k <= source_.settings.QuestionCount) results_.push_back(mark.right);
   questionTable_.push_back({k, mark.given, presented_.CorrectAnswerText, mark.right});
   if (k >= source_.settings.QuestionCount) {
     EndRun();
@@ -46,7 +62,7 @@ TestRun::Step TestRun::Answer(const QString& typed, const OptionTicks& ticks) {
   }
   const int record = DrawRecord();
   questionNumber_ = k + 1;
-  askedRecords_.push_back(record);
+  Ask(record);
   Present(record);
   return Step::NextQuestion;
 }

@@ -38,15 +38,18 @@ QString ResultWord(bool right);
 class TestRun {
  public:
   // Starts the run: question 1 presented and the countdown started.
-  // RecordCount must be at least 1.
+  // RecordCount must be at least 1, and QuestionCount at most
+  // kMaxRunQuestions (the catalogue refuses more); nothing is kept for a
+  // question before it is asked.
   TestRun(int test, RunSource source, RandomBelow random);
 
   int test() const { return test_; }
   const TestSettings& settings() const { return source_.settings; }
   const QString& questionCountText() const { return source_.questionCountText; }
   int QuestionNumber() const { return questionNumber_; }
-  // Entry k − 1 is the mark of question k; all wrong at the start.
-  const std::vector<bool>& Results() const { return results_; }
+  // Entry k − 1 is the mark of question k, for k up to QuestionCount; all
+  // wrong at the start.
+  std::vector<bool> Results() const;
   const std::vector<int>& AskedRecords() const { return askedRecords_; }
   const PresentedQuestion& presented() const { return presented_; }
   const Countdown& countdown() const { return countdown_; }
@@ -71,6 +74,8 @@ class TestRun {
   bool Tick();
 
  private:
+  bool Asked(int record) const;
+  void Ask(int record);
   void Present(int record);
   void EndRun();
 
@@ -78,8 +83,9 @@ class TestRun {
   RunSource source_;
   RandomBelow random_;
   int questionNumber_ = 1;
-  std::vector<bool> results_;
+  std::vector<bool> results_;  // of the questions answered, in order
   std::vector<int> askedRecords_;
+  std::vector<bool> asked_;  // by record, for a draw to look up at once
   PresentedQuestion presented_;
   Countdown countdown_;
   std::vector<QuestionRow> questionTable_;

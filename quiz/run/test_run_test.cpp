@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
+
+#include <sys/resource.h>
 
 namespace quiz {
 namespace {
@@ -129,6 +132,39 @@ TEST(TestRunTest, AnOptionsQuestionAfterATypedOneIsMarkedByItsTicks) {
   EXPECT_EQ(run.RightCount(), 2);
   EXPECT_EQ(run.questionTable()[1].given, QStringLiteral("A"));
   EXPECT_EQ(run.questionTable()[1].correct, QStringLiteral("A"));
+}
+
+// More questions than records: each record once while a fresh one is drawn,
+// then repeats, each after its 10 001 tries. A mark has its place only once
+// its question is answered; the rest read as wrong.
+TEST(TestRunTest, AsksEveryRecordBeforeRepeatingOneAndMarksOnlyTheQuestionsAnswered) {
+  ScriptedRandom random({1, 1, 1, 0, 1});
+  TestRun run(0, SourceOf(NumberedRecords(2), 4, 0), random.source());
+  run.Answer(QStringLiteral("1"), kNoTicks);
+  EXPECT_EQ(run.AskedRecords(), (std::vector<int>{1, 0}));
+  EXPECT_EQ(random.calls(), 4u);
+  EXPECT_EQ(run.Results(), (std::vector<bool>{true, false, false, false}));
+  run.Answer(QStringLiteral("0"), kNoTicks);
+  EXPECT_EQ(run.AskedRecords(), (std::vector<int>{1, 0, 1}));
+  EXPECT_EQ(random.calls(), 4u + kDrawTries);
+  EXPECT_EQ(run.Results(), (std::vector<bool>{true, true, false, false}));
+  EXPECT_EQ(run.RightCount(), 2);
+}
+
+// A run keeps nothing for a question before it is asked: started with the
+// largest count a file can hold, it takes no memory for the count.
+TEST(TestRunTest, KeepsNothingForTheQuestionsNotYetAsked) {
+  const auto peakKilobytes = [] {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+  };
+  const long before = peakKilobytes();
+  ScriptedRandom random({0, 1, 2});
+  TestRun run(0, SourceOf(NumberedRecords(3), std::numeric_limits<int>::max(), 0), random.source());
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(run.Answer(QString::number(k), kNoTicks), TestRun::Step::NextQuestion);
+  EXPECT_EQ(run.RightCount(), 3);
+  EXPECT_LT(peakKilobytes() - before, 16 * 1024);
 }
 
 TEST(ClockSeededBelowTest, GivesEveryPositionAndNoOther) {
