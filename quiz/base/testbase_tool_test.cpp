@@ -3,6 +3,7 @@
 #include "platform/text/access_code.h"
 #include "platform/text/test_printers.h"
 #include "quiz/base/file_size_limit_for_tests.h"
+#include "quiz/base/packet_detail.h"
 #include "quiz/base/packet_writer.h"
 #include "quiz/test_support/packets.h"
 
@@ -695,14 +696,17 @@ INSTANTIATE_TEST_SUITE_P(Sources, HugeTable,
                                              "таблица слишком велика для теста: полей 65535, записей 17"}),
                          [](const testing::TestParamInfo<HugeSource>& info) { return std::string(info.param.name); });
 
-TEST_F(Tool, AWideTableDumpedBuildsBack) {
+// The widest table the readers take: its last field has the highest number a
+// source may give.
+TEST_F(Tool, TheWidestTableDumpedBuildsBack) {
+  const int fields = int(detail::kMaxPacketFields);
   DataPacket packet = MakeTest("Т", 1);
-  for (qsizetype f = packet.fieldNames.size(); f < 66000; ++f) packet.fieldNames.append(QStringLiteral("F%1").arg(f));
-  packet.records[0].resize(66000);
-  packet.records[0][65999] = QStringLiteral("последнее");
+  for (qsizetype f = packet.fieldNames.size(); f < fields; ++f) packet.fieldNames.append(QStringLiteral("F%1").arg(f));
+  packet.records[0].resize(size_t(fields));
+  packet.records[0][size_t(fields - 1)] = QStringLiteral("последнее");
   WriteFile(Path("wide.xml"), WriteDataPacket(packet, PacketForm::Xml));
   ASSERT_EQ(Run({"dump", Path("wide.xml")}), 0) << err_.toStdString();
-  ASSERT_TRUE(out_.contains(QStringLiteral("@Поле 65999"))) << out_.right(200).toStdString();
+  ASSERT_TRUE(out_.contains(QStringLiteral("@Поле %1").arg(fields - 1))) << out_.right(200).toStdString();
   WriteFile(Path("wide.txt"), out_.toUtf8());
   ASSERT_EQ(Run({"build", Path("wide.txt"), Path("again.xml")}), 0) << err_.toStdString();
   EXPECT_EQ(ReadDataPacketFile(Path("again.xml"))->records, packet.records);
