@@ -104,7 +104,7 @@ void ShowLongError(QWidget* parent, const QStringList& lines) {
   // As wide as a message box may be, and tall enough for the lines up to
   // two thirds of the screen; the rest scrolls.
   const QRect area = AvailableArea(parent);
-  const int width = std::min(640, area.width() * 9 / 10);
+  const int width = std::min(720, area.width() * 9 / 10);
   const int lineHeight = list->fontMetrics().lineSpacing();
   const int wanted = int(std::min<qsizetype>(lines.size() + 1, 60)) * lineHeight + 2 * list->frameWidth() + 8;
   list->setMinimumHeight(std::min(wanted, area.height() * 2 / 3));

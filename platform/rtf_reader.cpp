@@ -47,7 +47,7 @@ constexpr size_t kMaxFonts = 1024;   // entries of the font table; more are igno
 // What the help window lays out in good time: Qt's layout of a paragraph
 // costs time quadratic in its longest run without a break opportunity, and
 // its document grows with every paragraph, empty ones too.
-constexpr qsizetype kMaxShownCharacters = 300000;
+constexpr qsizetype kMaxShownCharacters = 100000;  // the kit's help has 15,000
 constexpr int kMaxParagraphs = 10000;
 constexpr int kLongestUnbrokenRun = 40;  // longer runs get a zero-width space
 

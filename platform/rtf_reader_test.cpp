@@ -383,7 +383,7 @@ TEST_F(RtfFileTest, RefusesAFileOverEightMegabytes) {
 // Shapes that once took minutes or gigabytes to show. Whatever the file
 // holds, the document stays small enough to lay out in good time: no run of
 // more than 40 characters without a break opportunity, at most 10,000
-// paragraphs and 300,000 characters, and a last paragraph says when the file
+// paragraphs and 100,000 characters, and a last paragraph says when the file
 // was not shown whole.
 struct ShapeRow {
   const char* name;
@@ -399,7 +399,7 @@ TEST_P(RtfHostileShape, LeavesADocumentQtLaysOutInGoodTime) {
   QTextDocument document;
   Converted(document, GetParam().rtf());
   EXPECT_LE(document.blockCount(), 10001);
-  EXPECT_LE(document.characterCount(), 300000 + 300000 / 40 + 10001 + 100);
+  EXPECT_LE(document.characterCount(), 100000 + 100000 / 40 + 10001 + 100);
   int run = 0, longest = 0;
   for (const QChar c : document.toPlainText()) {
     run = c.isSpace() || c.unicode() == 0x200B ? 0 : run + 1;

@@ -54,7 +54,7 @@ TEST_F(HelpWindowTest, AParagraphOfOneHugeWordShowsItsBeginningAndSaysSo) {
   TForm8 help(nullptr);
   help.show();
   const QTextDocument* document = Shown(help);
-  EXPECT_LE(document->characterCount(), 320000);
+  EXPECT_LE(document->characterCount(), 110000);
   EXPECT_TRUE(document->lastBlock().text().startsWith(QStringLiteral("… Справка показана не целиком")));
 }
 
