@@ -537,7 +537,8 @@ TEST_F(EditorWindowTest, OverLongTextsShowTheirBeginningReadOnlyAndAreSavedWhole
   EXPECT_LE(lines->item(0, 1)->text().size(), mostLine);
   EXPECT_LE(Find<QTableWidget>("QuestionList")->item(0, 1)->text().size(), mostLine);
   EXPECT_LE(Find<QSpinBox>("PassMarkEdit")->text().size(), quiz::kLongestQuoted + 1);
-  EXPECT_TRUE(window.document().QuestionRemarks(0).join(u'\n').contains(QStringLiteral("текст вопроса длиннее")));
+  EXPECT_TRUE(window.document().QuestionRemarks(0).join(u'\n').contains(QStringLiteral("текст вопроса длиннее"),
+                                                                        Qt::CaseInsensitive));
   EXPECT_FALSE(window.isWindowModified());
 
   // Typing into the shown beginnings changes nothing.

@@ -48,9 +48,9 @@ QString BoundedForDisplay(const QString& text, qsizetype most) {
 
 bool IsCutForDisplay(const QString& text, qsizetype most) { return text.size() > most; }
 
-QString DisplayCutRemark(const QString& question, const QStringList& answerLines) {
+QString DisplayCutRemark(const QString& question, const QStringList& shownLines) {
   const bool longQuestion = IsCutForDisplay(question, kMostShownQuestion);
-  const bool longLine = std::any_of(answerLines.begin(), answerLines.end(),
+  const bool longLine = std::any_of(shownLines.begin(), shownLines.end(),
                                     [](const QString& line) { return IsCutForDisplay(line, kMostShownLine); });
   if (!longQuestion && !longLine) return {};
   QStringList parts;

@@ -30,9 +30,9 @@ QString BoundedForDisplay(const QString& text, qsizetype most);
 // Whether BoundedForDisplay cuts `text`.
 bool IsCutForDisplay(const QString& text, qsizetype most);
 
-// The checker's remark on a question whose text or answer lines a screen
-// would cut; empty when nothing is cut.
-QString DisplayCutRemark(const QString& question, const QStringList& answerLines);
+// The checker's remark on a question whose text, or one of the answer lines
+// a screen shows, would be cut; empty when nothing is cut.
+QString DisplayCutRemark(const QString& question, const QStringList& shownLines);
 
 // A value from a file as it goes into a message: at most kLongestQuoted
 // characters, then "…". Bytes are shown as ASCII, others as "?"; characters

@@ -1,8 +1,13 @@
 #include "quiz/base/shown_text.h"
 
 #include "platform/text/test_printers.h"
+#include "quiz/base/testbase_tool.h"
+#include "quiz/test_support/packets.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 namespace quiz {
 namespace {
@@ -137,6 +142,66 @@ TEST(QuotedBytes, ShowPrintableAsciiAndCutAfterForty) {
   EXPECT_EQ(QuotedPart(QByteArrayView("a\x01\xC3\xA9z")), QStringLiteral("a???z"));
   const QByteArray huge(65535, 'n');
   EXPECT_EQ(QuotedPart(QByteArrayView(huge)), QString(40, u'n') + u'…');
+}
+
+// ------------------------------------------------------------- the checker
+
+struct CheckerCase {
+  const char* name;
+  std::function<DataPacket()> packet;
+  const char* expected;  // nullptr: no remark on cut texts
+};
+
+class CheckerOnCutTexts : public testing::TestWithParam<CheckerCase> {};
+
+TEST_P(CheckerOnCutTexts, RemarksOnlyWhereAScreenCuts) {
+  const QString problems = CheckPacket(GetParam().packet()).join(u'\n');
+  if (!GetParam().expected) {
+    EXPECT_FALSE(problems.contains(QStringLiteral("покажет только начало"))) << problems.toStdString();
+    return;
+  }
+  EXPECT_TRUE(problems.contains(QString::fromUtf8(GetParam().expected))) << problems.toStdString();
+}
+
+DataPacket WithFields(const QString& question, const QString& answers, const QString& kind) {
+  DataPacket packet = test_support::MakeTest(QStringLiteral("Т"), 1, "1", "10", "1");
+  packet.records[0][0] = question;
+  packet.records[0][1] = answers;
+  packet.records[0][2] = kind;
+  return packet;
+}
+
+const QString kLongLine(kMostShownLine + 1, u'y');
+
+INSTANTIATE_TEST_SUITE_P(
+    Packets, CheckerOnCutTexts,
+    testing::Values(
+        CheckerCase{"LongQuestion",
+                    [] { return WithFields(QString(kMostShownQuestion + 1, u'x'), "1 - Правильный", kTypedKindText); },
+                    "вопрос 1 (запись 0): текст вопроса длиннее 10000 знаков"},
+        CheckerCase{"LongFirstOption",
+                    [] { return WithFields("Q", kLongLine + " - Правильный\r\nB", kOptionsKindText); },
+                    "вопрос 1 (запись 0): строка ответа длиннее 1000 знаков"},
+        CheckerCase{
+            "LongSixthOptionIsNeverShown",
+            [] { return WithFields("Q", "1 - Правильный\r\n2\r\n3\r\n4\r\n5\r\n" + kLongLine, kOptionsKindText); },
+            nullptr},
+        CheckerCase{"LongFirstTypedLineIsShownAsTheCorrectAnswer",
+                    [] { return WithFields("Q", kLongLine + " - Правильный", kTypedKindText); },
+                    "строка ответа длиннее 1000 знаков"},
+        CheckerCase{"LongSecondTypedLineIsNeverShown",
+                    [] { return WithFields("Q", "1 - Правильный\r\n" + kLongLine + " - Правильный", kTypedKindText); },
+                    nullptr}),
+    [](const testing::TestParamInfo<CheckerCase>& info) { return std::string(info.param.name); });
+
+// A megabyte pass mark is quoted by its first 40 characters, in the
+// checker's words as in the test program's refusal.
+TEST(CheckerOnCutTexts, QuotesAHugeSettingByItsBeginning) {
+  const std::string huge(1024 * 1024, 'x');
+  const QStringList problems = CheckPacket(test_support::MakeTest(QStringLiteral("Т"), 3, huge.c_str()));
+  ASSERT_EQ(problems.size(), 1);
+  EXPECT_EQ(problems[0], QStringLiteral("поле 3 первой записи (проходной балл) — «") + QString(kLongestQuoted, u'x') +
+                             QStringLiteral("…», а не целое число; тест нельзя начать."));
 }
 
 }  // namespace

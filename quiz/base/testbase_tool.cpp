@@ -609,7 +609,10 @@ std::vector<PacketRemark> PacketRemarks(const DataPacket& packet) {
     // The question screen would show nothing to answer.
     if (TextOf(record, 0).trimmed().isEmpty())
       remark(QStringLiteral("текст вопроса пуст; студент увидит пустой вопрос."));
-    if (const QString cut = DisplayCutRemark(TextOf(record, 0), lines); !cut.isEmpty()) remark(cut);
+    // Of the lines, a screen shows the five options, or the first line as the correct answer.
+    if (const QString cut = DisplayCutRemark(TextOf(record, 0), lines.mid(0, kind == kOptionsKindText ? 5 : 1));
+        !cut.isEmpty())
+      remark(cut);
     if (kind == kTypedKindText) {
       if (!correct(lines.size()))
         remark(QStringLiteral("нет строки ответа с пометкой «%1»; верного ответа нет.").arg(kCorrectMarker));
