@@ -118,7 +118,8 @@ BENCHMARK(BM_StartTestOnTheWindow)->Unit(benchmark::kMicrosecond);
 // A question of one word of N characters, and an option as long, shown on
 // the question screen and painted: the layout behind "Начать тест" for a
 // file with a long line without blanks. Goal: under a second at 1 MB and 4 MB
-// (without a bound on what is laid out: 1.9 s at 256 KB, 25 s at 1 MB).
+// (8-24 ms and 18-60 ms here; without a bound on what is laid out the same
+// screen took 49 s at 1 MB and 641 s at 4 MB on this shared machine).
 void BM_ShowQuestionWithoutBlanks(benchmark::State& state) {
   const auto size = qsizetype(state.range(0));
   const quiz::PresentedQuestion question = quiz::PresentQuestion(
