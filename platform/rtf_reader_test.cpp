@@ -437,6 +437,17 @@ TEST(RtfReader, AColourTableKeepsItsFirstThousandEntries) {
   EXPECT_FALSE(FormatAt(document, 1).hasProperty(QTextFormat::ForegroundBrush));
 }
 
+// A font table of a million entries keeps its first 1,024.
+TEST(RtfReader, AFontTableKeepsItsFirstThousandEntries) {
+  std::string table;
+  for (int i = 0; i < 1000000; ++i) table += "\\f" + std::to_string(i) + " F;";
+  QTextDocument document;
+  Converted(document, "{\\rtf1{\\fonttbl" + table + "}\\f5 a\\f999999 b}");
+  EXPECT_EQ(TextOf(document), "ab");
+  EXPECT_EQ(FormatAt(document, 0).fontFamilies().toStringList(), QStringList{"F"});
+  EXPECT_FALSE(FormatAt(document, 1).hasProperty(QTextFormat::FontFamilies));
+}
+
 // The help document that ships in the kit, read as the help window reads it.
 class KitHelpDocumentTest : public testing::Test {
  protected:
