@@ -6,11 +6,14 @@
 #include "quiz/run/session.h"
 #include "quiz/run/test_run.h"
 #include "quiz/ui/quiz_window.h"
+#include "quiz/ui/screens.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QPixmap>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -111,6 +114,34 @@ void BM_StartTestOnTheWindow(benchmark::State& state) {
   QDir::setCurrent(previous);
 }
 BENCHMARK(BM_StartTestOnTheWindow)->Unit(benchmark::kMicrosecond);
+
+// A question of one word of N characters, and an option as long, shown on
+// the question screen and painted: the layout behind "Начать тест" for a
+// file with a long line without blanks. Goal: under a second at 1 MB and 4 MB
+// (8-24 ms and 18-60 ms here; without a bound on what is laid out the same
+// screen took 49 s at 1 MB and 641 s at 4 MB on this shared machine).
+void BM_ShowQuestionWithoutBlanks(benchmark::State& state) {
+  const auto size = qsizetype(state.range(0));
+  const quiz::PresentedQuestion question = quiz::PresentQuestion(
+      0, quiz::TestRecord{QString(size, u'x'), QString(size, u'y') + quiz::kCorrectMarker + QStringLiteral("\r\nB"),
+                          quiz::kOptionsKindText});
+  QWidget holder;
+  holder.resize(quiz::kClientWidth, quiz::kClientHeight);
+  auto* screen = new quiz::QuestionScreen(&holder);
+  holder.show();
+  QApplication::processEvents();
+  for (auto _ : state) {
+    screen->Present(question);
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(holder.grab());
+    state.PauseTiming();
+    screen->Memo1->clear();
+    QApplication::processEvents();
+    state.ResumeTiming();
+  }
+  state.counters["MB"] = double(size) / (1024 * 1024);
+}
+BENCHMARK(BM_ShowQuestionWithoutBlanks)->Arg(1 << 20)->Arg(4 << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "editor/file_dialogs.h"
 #include "platform/dialogs.h"
 #include "platform/palette.h"
+#include "quiz/base/shown_text.h"
 #include "quiz/base/test_base.h"
 #include "quiz/run/countdown.h"
 #include "quiz/ui/look.h"
@@ -42,6 +43,8 @@ namespace editor {
 namespace {
 
 const QString kProgramCaption = QStringLiteral("Редактор тестов Kvarto");
+const QString kTooLongToEdit =
+    QStringLiteral("Текст слишком длинный, чтобы править его здесь: показано только начало. Файл хранит его целиком.");
 
 // The list's columns.
 enum ListColumn { kNumberColumn, kTextColumn, kKindColumn, kLinesColumn, kRemarksColumn, kListColumns };
@@ -57,8 +60,12 @@ QString FirstLine(const QString& text) {
   const QString shown = ShownText(text).trimmed();
   if (shown.isEmpty()) return QStringLiteral("(текста нет)");
   const qsizetype end = shown.indexOf(QLatin1Char('\n'));
-  return end < 0 ? shown : shown.left(end) + QStringLiteral(" …");
+  const QString line = quiz::BoundedForDisplay(end < 0 ? shown : shown.left(end), quiz::kMostShownLine);
+  return end < 0 ? line : line + QStringLiteral(" …");
 }
+// A text the form would have to lay out in full to be edited, and cannot in
+// good time: the form shows its beginning, read-only.
+bool TooLongToEdit(const QString& shown, qsizetype most) { return quiz::IsCutForDisplay(shown, most); }
 
 QString KindWord(const Question& question) {
   switch (question.answerKind()) {
@@ -631,7 +638,8 @@ void TestEditorWindow::ChangeQuestion(const Question& question) {
 }
 
 void TestEditorWindow::QuestionTextEdited() {
-  if (refreshing_ || current_ < 0) return;
+  // A read-only form shows only the beginning of the text: that is no edit.
+  if (refreshing_ || current_ < 0 || questionText_->isReadOnly()) return;
   Question question = document_.QuestionAt(current_);
   if (question.text == questionText_->toPlainText()) return;
   // The document stores the line breaks as the file wants them (CR LF).
@@ -656,6 +664,7 @@ void TestEditorWindow::AnswerLineEdited(int row, int column) {
   if (column == kCorrectColumn) {
     line.correct = answerLines_->item(row, column)->checkState() == Qt::Checked;
   } else if (column == kLineTextColumn) {
+    if (!(answerLines_->item(row, column)->flags() & Qt::ItemIsEditable)) return;  // only its beginning is shown
     // One line of the field: a break typed or pasted into it would split it.
     line.text =
         answerLines_->item(row, column)->text().remove(QLatin1Char('\r')).replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -726,7 +735,7 @@ void TestEditorWindow::RefreshSettings() {
       // below the least value until the teacher picks one (the remarks say why).
       const QString stored = document_.SettingText(field.setting);
       field.edit->setRange(limits.minimum > INT_MIN ? limits.minimum - 1 : limits.minimum, maximum);
-      field.edit->setSpecialValueText(stored.isEmpty() ? QStringLiteral("(пусто)") : stored);
+      field.edit->setSpecialValueText(stored.isEmpty() ? QStringLiteral("(пусто)") : quiz::QuotedPart(stored));
       field.edit->setValue(field.edit->minimum());
     }
   }
@@ -750,7 +759,8 @@ void TestEditorWindow::RefreshList() {
         questionList_->setItem(i, column, item);
       }
       item->setText(cells[column]);
-      if (column == kTextColumn) item->setToolTip(ShownText(question.text));
+      if (column == kTextColumn)
+        item->setToolTip(quiz::BoundedForDisplay(ShownText(question.text), quiz::kMostShownQuestion));
       if (column == kRemarksColumn) {
         item->setToolTip(remarks.join(QLatin1Char('\n')));
         item->setForeground(remarks.isEmpty() ? platform::palette::kGreen : platform::palette::kRed);
@@ -782,14 +792,20 @@ void TestEditorWindow::RefreshForm() {
     return;
   }
   const Question question = document_.QuestionAt(current_);
-  if (questionText_->toPlainText() != ShownText(question.text)) questionText_->setPlainText(ShownText(question.text));
+  const QString text = ShownText(question.text);
+  const bool textTooLong = TooLongToEdit(text, quiz::kMostShownQuestion);
+  const QString formText = textTooLong ? quiz::BoundedForDisplay(text, quiz::kMostShownQuestion) : text;
+  questionText_->setReadOnly(textTooLong);
+  questionText_->setToolTip(textTooLong ? kTooLongToEdit : QString());
+  if (questionText_->toPlainText() != formText) questionText_->setPlainText(formText);
 
   kindBox_->clear();
   kindBox_->addItem(quiz::kTypedKindText, quiz::kTypedKindText);
   kindBox_->addItem(quiz::kOptionsKindText, quiz::kOptionsKindText);
   if (question.answerKind() == quiz::AnswerKind::Unrecognised)
-    kindBox_->addItem(QStringLiteral("«%1» (программа тестирования не знает такого вида)").arg(question.kind),
-                      question.kind);
+    kindBox_->addItem(
+        QStringLiteral("«%1» (программа тестирования не знает такого вида)").arg(quiz::QuotedPart(question.kind)),
+        question.kind);
   kindBox_->setCurrentIndex(kindBox_->findData(question.kind));
 
   const bool options = question.answerKind() == quiz::AnswerKind::Options;
@@ -810,7 +826,11 @@ void TestEditorWindow::RefreshForm() {
       text = new QTableWidgetItem;
       answerLines_->setItem(row, kLineTextColumn, text);
     }
-    if (text->text() != line.text) text->setText(line.text);
+    const bool lineTooLong = TooLongToEdit(line.text, quiz::kMostShownLine);
+    const QString cellText = lineTooLong ? quiz::BoundedForDisplay(line.text, quiz::kMostShownLine) : line.text;
+    text->setFlags(lineTooLong ? text->flags() & ~Qt::ItemIsEditable : text->flags() | Qt::ItemIsEditable);
+    text->setToolTip(lineTooLong ? kTooLongToEdit : QString());
+    if (text->text() != cellText) text->setText(cellText);
     auto* seen = answerLines_->item(row, kShownColumn);
     if (!seen) {
       seen = new QTableWidgetItem;
@@ -879,8 +899,10 @@ void TestEditorWindow::MarkPreviewAnswer() {
   } else {
     verdict = mark.right ? QStringLiteral("Программа тестирования засчитала бы этот ответ: верно.")
                          : QStringLiteral("Программа тестирования не засчитала бы этот ответ: неверно.");
-    verdict += QStringLiteral("\nДанный ответ: ") + (mark.given.isEmpty() ? QStringLiteral("(пусто)") : mark.given);
-    verdict += QStringLiteral("\nПравильный ответ: ") + presented.CorrectAnswerText;
+    const QString given = quiz::BoundedForDisplay(mark.given, quiz::kMostShownLine);
+    verdict += QStringLiteral("\nДанный ответ: ") + (given.isEmpty() ? QStringLiteral("(пусто)") : given);
+    verdict += QStringLiteral("\nПравильный ответ: ") +
+               quiz::BoundedForDisplay(presented.CorrectAnswerText, quiz::kMostShownLine);
   }
   previewVerdict_->setText(verdict);
   quiz::look::SetTextColour(previewVerdict_, mark.right ? platform::palette::kGreen : platform::palette::kRed);

@@ -6,8 +6,10 @@
 #include "platform/text/test_printers.h"
 #include "quiz/base/data_packet.h"
 #include "quiz/base/packet_writer.h"
+#include "quiz/base/shown_text.h"
 #include "quiz/base/test_base.h"
 #include "quiz/test_support/packets.h"
+#include "quiz/test_support/runs.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -579,6 +581,57 @@ TEST_F(EditorWindowTest, ANewTestIsSavedWhereTheTeacherChooses) {
   EXPECT_TRUE(window.document().path().startsWith(home_.filePath(QStringLiteral("новый."))));
   EXPECT_EQ(Read(window.document().path()).records, window.document().packet().records);
   EXPECT_TRUE(window.windowTitle().startsWith(QFileInfo(window.document().path()).fileName()));
+}
+
+// A megabyte without blanks in a question, a long answer line and a
+// megabyte of letters as the pass mark would take Qt minutes to lay out: the
+// editor shows their beginnings, read-only, and saving keeps them whole.
+TEST_F(EditorWindowTest, OverLongTextsShowTheirBeginningReadOnlyAndAreSavedWhole) {
+  const QString word(1024 * 1024, u'x');
+  const QString line(3000, u'y');
+  const QString passMark(1024 * 1024, u'z');
+  const QString path = home_.filePath(QStringLiteral("длинный.xml"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(quiz::WriteDataPacket(
+      quiz::test_support::TestPacket(QStringLiteral("Длинный"), {quiz::test_support::TypedRecord(word, line)},
+                                     {passMark, QStringLiteral("10"), QStringLiteral("1")}),
+      quiz::PacketForm::Xml));
+  file.close();
+  const quiz::DataPacket before = Read(path);
+  TestEditorWindow& window = Start({path});
+  ASSERT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+
+  const qsizetype mostQuestion = quiz::kMostShownQuestion + quiz::kMostShownQuestion / quiz::kLongestUnbrokenRun + 64;
+  const qsizetype mostLine = quiz::kMostShownLine + quiz::kMostShownLine / quiz::kLongestUnbrokenRun + 64;
+  auto* text = Find<QPlainTextEdit>("QuestionTextEdit");
+  EXPECT_TRUE(text->isReadOnly());
+  EXPECT_LE(text->toPlainText().size(), mostQuestion);
+  auto* lines = Find<QTableWidget>("AnswerLines");
+  ASSERT_EQ(lines->rowCount(), 1);
+  EXPECT_FALSE(lines->item(0, 1)->flags() & Qt::ItemIsEditable);
+  EXPECT_LE(lines->item(0, 1)->text().size(), mostLine);
+  EXPECT_LE(Find<QTableWidget>("QuestionList")->item(0, 1)->text().size(), mostLine);
+  EXPECT_LE(Find<QSpinBox>("PassMarkEdit")->text().size(), quiz::kLongestQuoted + 1);
+  EXPECT_TRUE(window.document().QuestionRemarks(0).join(u'\n').contains(QStringLiteral("текст вопроса длиннее"),
+                                                                        Qt::CaseInsensitive));
+  EXPECT_FALSE(window.isWindowModified());
+
+  // Typing into the shown beginnings changes nothing.
+  text->setFocus();
+  QTest::keyClick(text, Qt::Key_A);
+  EXPECT_FALSE(window.isWindowModified());
+
+  auto* title = Find<QLineEdit>("TitleEdit");
+  title->setFocus();
+  QTest::keyClick(title, Qt::Key_X);
+  SaveAction()->trigger();
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+  const quiz::DataPacket after = Read(path);
+  ASSERT_EQ(after.records.size(), before.records.size());
+  EXPECT_EQ(after.records[0][0], before.records[0][0]);
+  EXPECT_EQ(after.records[0][1], before.records[0][1]);
+  EXPECT_EQ(after.records[0][3], before.records[0][3]);
 }
 
 }  // namespace

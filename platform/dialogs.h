@@ -10,7 +10,8 @@ class QWidget;
 
 namespace platform {
 
-// The default error box: one message and an OK button.
+// The default error box: one message and an OK button. A long message (many
+// lines, or long ones) scrolls in a box that fits the screen.
 void ShowError(QWidget* parent, const QString& message);
 // A confirmation with Yes and No; true for Yes.
 bool Confirm(QWidget* parent, const QString& question);

@@ -22,6 +22,11 @@
 #include <string_view>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+
 namespace platform {
 namespace {
 
@@ -36,7 +41,15 @@ constexpr int kMaxHalfPoints = 288;  // 144 pt
 constexpr int kMaxTwips = 31680;     // 22 inches, wider than any page
 constexpr int kMaxTabStops = 16;     // per paragraph; more are ignored
 constexpr int kMinTabTwips = 72;     // default tab stops no closer than 0.05 inch
-constexpr qint64 kMaxFileBytes = qint64{64} * 1024 * 1024;
+constexpr qint64 kMaxFileBytes = qint64{8} * 1024 * 1024;
+constexpr size_t kMaxColors = 1024;  // entries of the colour table; more are ignored
+constexpr size_t kMaxFonts = 1024;   // entries of the font table; more are ignored
+// What the help window lays out in good time: Qt's layout of a paragraph
+// costs time quadratic in its longest run without a break opportunity, and
+// its document grows with every paragraph, empty ones too.
+constexpr qsizetype kMaxShownCharacters = 100000;  // the kit's help has 15,000
+constexpr int kMaxParagraphs = 10000;
+constexpr int kLongestUnbrokenRun = 40;  // longer runs get a zero-width space
 
 constexpr int kDefaultHalfPoints = 24;  // 12 pt, the format's own default
 constexpr int kDefaultTabTwips = 720;   // half an inch, the format's own default
@@ -388,6 +401,9 @@ struct FontEntry {
   QString family;
   int codePage = 0;  // 0: the document's
 };
+
+const QString kTruncatedRemark =
+    QStringLiteral("… Справка показана не целиком: файл длиннее, чем окно может показать.");
 
 bool IsLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
@@ -848,21 +864,47 @@ class Converter {
     }
     if (QChar::isLowSurrogate(c)) {
       if (highSurrogate_ != 0) {
-        runText_ += QChar(highSurrogate_);
-        runText_ += QChar(c);
+        Show(QChar(highSurrogate_));
+        Show(QChar(c));
         highSurrogate_ = 0;
       } else {
-        runText_ += QChar(QChar::ReplacementCharacter);
+        Show(QChar(QChar::ReplacementCharacter));
       }
       return;
     }
     DropHighSurrogate();
-    if (IsShowable(c)) runText_ += QChar(c);
+    if (IsShowable(c)) Show(QChar(c));
+  }
+
+  // Every character that goes into the document passes here: long runs get
+  // break opportunities, and the document stops growing at its bound.
+  void Show(QChar c) {
+    if (shownCharacters_ >= kMaxShownCharacters) {
+      Truncate();
+      return;
+    }
+    if (c.isSpace() || c.unicode() == 0x200B || c.unicode() == 0x2028) {
+      unbrokenRun_ = 0;
+    } else {
+      if (unbrokenRun_ >= kLongestUnbrokenRun && !c.isLowSurrogate() && !c.isMark()) {
+        runText_ += QChar(0x200B);
+        unbrokenRun_ = 0;
+      }
+      ++unbrokenRun_;
+    }
+    runText_ += c;
+    ++shownCharacters_;
+  }
+
+  // The rest of the file is not shown; a last paragraph says so.
+  void Truncate() {
+    truncated_ = true;
+    finished_ = true;
   }
 
   void DropHighSurrogate() {
     if (highSurrogate_ == 0) return;
-    runText_ += QChar(QChar::ReplacementCharacter);
+    Show(QChar(QChar::ReplacementCharacter));
     highSurrogate_ = 0;
   }
 
@@ -883,6 +925,11 @@ class Converter {
 
   void ParagraphMark() {
     if (state_.destination != Destination::Text || state_.hidden) return;
+    if (++paragraphs_ >= kMaxParagraphs) {
+      Truncate();
+      return;
+    }
+    unbrokenRun_ = 0;
     FlushRun();
     EndBlock();
     // The next paragraph most likely keeps these properties; if not, its
@@ -908,6 +955,10 @@ class Converter {
     // paragraph behind.
     if (cursor_.block().length() == 1 && cursor_.block().previous().isValid()) {
       cursor_.deletePreviousChar();
+    }
+    if (truncated_) {
+      cursor_.insertBlock(QTextBlockFormat(), QTextCharFormat());
+      cursor_.insertText(kTruncatedRemark);
     }
   }
 
@@ -942,7 +993,7 @@ class Converter {
 
   void CommitFont() {
     formatCached_ = false;
-    if (fontNumber_ >= 0) {
+    if (fontNumber_ >= 0 && (fonts_.size() < kMaxFonts || fonts_.count(fontNumber_) > 0)) {
       const int codePage = fontCodePage_ != 0 ? fontCodePage_ : documentCodePage_;
       fonts_[fontNumber_] = FontEntry{Decode(fontName_, codePage).trimmed(), fontCodePage_};
     }
@@ -951,6 +1002,10 @@ class Converter {
 
   void CommitColor() {
     formatCached_ = false;
+    if (colors_.size() >= kMaxColors) {
+      pendingColor_ = {};
+      return;
+    }
     colors_.push_back(pendingColor_.given ? QColor(pendingColor_.red, pendingColor_.green, pendingColor_.blue)
                                           : QColor());
     pendingColor_ = {};
@@ -1066,6 +1121,11 @@ class Converter {
   QByteArray pendingBytes_;
   int pendingCodePage_ = kDefaultCodePage;
   char16_t highSurrogate_ = 0;
+
+  qsizetype shownCharacters_ = 0;
+  int paragraphs_ = 0;
+  int unbrokenRun_ = 0;
+  bool truncated_ = false;
 };
 
 }  // namespace
@@ -1086,20 +1146,58 @@ Outcome<> ReadRtf(const QByteArray& bytes, QTextDocument& document) {
 }
 
 Outcome<> LoadRtfFile(const QString& path, QTextDocument& document) {
-  const QFileInfo info(path);
+  const QString name = QFileInfo(path).fileName();
   auto fail = [&](const QString& reason) {
     document.clear();
-    return Failure(QStringLiteral(" >> Файл %1 не удалось прочитать: %2 ").arg(info.fileName(), reason));
+    return Failure(QStringLiteral(" >> Файл %1 не удалось прочитать: %2 ").arg(name, reason));
   };
-  if (!info.exists()) return fail(QStringLiteral("файл не найден"));
-  if (info.isDir()) return fail(QStringLiteral("это папка, а не файл"));
-  if (!info.isReadable()) return fail(QStringLiteral("нет прав на чтение файла"));
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return fail(QStringLiteral("файл не открывается"));
-  if (file.size() > kMaxFileBytes) return fail(QStringLiteral("файл больше 64 МБ"));
-  const QByteArray bytes = file.read(kMaxFileBytes + 1);
-  if (file.error() != QFileDevice::NoError) return fail(QStringLiteral("ошибка чтения файла"));
-  if (bytes.size() > kMaxFileBytes) return fail(QStringLiteral("файл больше 64 МБ"));
+  // Opened without waiting and checked on the opened file itself: a pipe or
+  // a device put in the help file's place opens at once and is refused, so
+  // the help, which opens by itself, never blocks the program.
+  const QByteArray native = QFile::encodeName(path);
+  const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    switch (errno) {
+      case ENOENT:
+      case ENOTDIR:
+        return fail(QStringLiteral("файл не найден"));
+      case EACCES:
+      case EPERM:
+        return fail(QStringLiteral("нет прав на чтение файла"));
+      default:
+        return fail(QStringLiteral("файл не открывается"));
+    }
+  }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return fail(QStringLiteral("файл не открывается"));
+  if (S_ISDIR(st.st_mode)) return fail(QStringLiteral("это папка, а не файл"));
+  if (!S_ISREG(st.st_mode)) return fail(QStringLiteral("это не обычный файл (канал, устройство или сокет)"));
+  const QString tooBig = QStringLiteral("файл больше %1 МБ").arg(kMaxFileBytes / (1024 * 1024));
+  if (st.st_size > kMaxFileBytes) return fail(tooBig);
+
+  // The reported size is only a hint: reading stops one byte past the cap.
+  QByteArray bytes;
+  bytes.resize(qsizetype(std::min<qint64>(qint64(st.st_size) + 1, kMaxFileBytes + 1)));
+  qint64 total = 0;
+  for (;;) {
+    if (total == bytes.size()) {
+      if (total > kMaxFileBytes) break;
+      bytes.resize(qsizetype(std::min<qint64>(std::max<qint64>(2 * total, 4096), kMaxFileBytes + 1)));
+    }
+    const ssize_t n = ::read(fd, bytes.data() + total, size_t(bytes.size() - total));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(QStringLiteral("ошибка чтения файла"));
+    }
+    if (n == 0) break;
+    total += n;
+  }
+  if (total > kMaxFileBytes) return fail(tooBig);
+  bytes.resize(qsizetype(total));
   if (const Outcome<> read = ReadRtf(bytes, document); !read) return fail(read.error());
   return {};
 }

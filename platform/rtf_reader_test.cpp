@@ -13,9 +13,11 @@
 #include <QTextDocument>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -359,6 +361,91 @@ TEST_F(RtfFileTest, NamesMissingPermissionWhenTheFileIsLocked) {
   const QString path = Write("locked.rtf", "{\\rtf1 a}");
   QFile::setPermissions(path, QFileDevice::WriteOwner);
   EXPECT_EQ(Message(path), " >> Файл locked.rtf не удалось прочитать: нет прав на чтение файла ");
+}
+
+// Put in the help file's place, a pipe would block the program that opens
+// it, and the help opens by itself: it is refused at once.
+TEST_F(RtfFileTest, RefusesAPipeWithoutWaitingForIt) {
+  const QString path = folder_.filePath("prog14_1.rtf");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+  EXPECT_EQ(Message(path),
+            " >> Файл prog14_1.rtf не удалось прочитать: это не обычный файл (канал, устройство или сокет) ");
+}
+
+TEST_F(RtfFileTest, RefusesAFileOverEightMegabytes) {
+  const QString path = Write("prog14_1.rtf", "{\\rtf1 a}");
+  ASSERT_TRUE(QFile::resize(path, qint64{8} * 1024 * 1024 + 1));
+  EXPECT_EQ(Message(path), " >> Файл prog14_1.rtf не удалось прочитать: файл больше 8 МБ ");
+}
+
+// ------------------------------------------------------ hostile shapes
+
+// Shapes that once took minutes or gigabytes to show. Whatever the file
+// holds, the document stays small enough to lay out in good time: no run of
+// more than 40 characters without a break opportunity, at most 10,000
+// paragraphs and 100,000 characters, and a last paragraph says when the file
+// was not shown whole.
+struct ShapeRow {
+  const char* name;
+  std::function<std::string()> rtf;
+  bool cut;
+};
+
+void PrintTo(const ShapeRow& row, std::ostream* out) { *out << row.name; }
+
+class RtfHostileShape : public testing::TestWithParam<ShapeRow> {};
+
+TEST_P(RtfHostileShape, LeavesADocumentQtLaysOutInGoodTime) {
+  QTextDocument document;
+  Converted(document, GetParam().rtf());
+  EXPECT_LE(document.blockCount(), 10001);
+  EXPECT_LE(document.characterCount(), 100000 + 100000 / 40 + 10001 + 100);
+  int run = 0, longest = 0;
+  for (const QChar c : document.toPlainText()) {
+    run = c.isSpace() || c.unicode() == 0x200B ? 0 : run + 1;
+    longest = std::max(longest, run);
+  }
+  EXPECT_LE(longest, 40);
+  EXPECT_EQ(document.lastBlock().text().startsWith(QStringLiteral("… Справка показана не целиком")), GetParam().cut);
+}
+
+std::string Repeated(const std::string& piece, size_t times) {
+  std::string out;
+  out.reserve(piece.size() * times);
+  for (size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, RtfHostileShape,
+    testing::Values(
+        ShapeRow{"AMegabyteWord", [] { return "{\\rtf1 " + std::string(1 << 20, 'x') + "}"; }, true},
+        ShapeRow{"AShortLongWord", [] { return "{\\rtf1 " + std::string(5000, 'x') + "}"; }, false},
+        ShapeRow{"TwoMegabytesOfEncodedLetters", [] { return "{\\rtf1 " + Repeated("\\'e0", 1 << 19) + "}"; }, true},
+        ShapeRow{"TwoMegabytesOfParagraphs", [] { return "{\\rtf1 " + Repeated("\\par", 1 << 19) + "}"; }, true},
+        ShapeRow{"AMegabyteOfWords", [] { return "{\\rtf1 " + Repeated("word ", 1 << 18) + "}"; }, true},
+        ShapeRow{"LinesAndWordsBelowTheBounds", [] { return "{\\rtf1 " + Repeated("word\\line ", 5000) + "}"; },
+                 false}),
+    RowName<ShapeRow>);
+
+// A colour table of millions of entries keeps its first 1,024.
+TEST(RtfReader, AColourTableKeepsItsFirstThousandEntries) {
+  QTextDocument document;
+  Converted(document, "{\\rtf1{\\colortbl;" + Repeated("\\red255;", 2000000) + "}{\\cf1 a}{\\cf1500 b}}");
+  EXPECT_EQ(TextOf(document), "ab");
+  EXPECT_EQ(FormatAt(document, 0).foreground().color(), QColor(255, 0, 0));
+  EXPECT_FALSE(FormatAt(document, 1).hasProperty(QTextFormat::ForegroundBrush));
+}
+
+// A font table of a million entries keeps its first 1,024.
+TEST(RtfReader, AFontTableKeepsItsFirstThousandEntries) {
+  std::string table;
+  for (int i = 0; i < 1000000; ++i) table += "\\f" + std::to_string(i) + " F;";
+  QTextDocument document;
+  Converted(document, "{\\rtf1{\\fonttbl" + table + "}\\f5 a\\f999999 b}");
+  EXPECT_EQ(TextOf(document), "ab");
+  EXPECT_EQ(FormatAt(document, 0).fontFamilies().toStringList(), QStringList{"F"});
+  EXPECT_FALSE(FormatAt(document, 1).hasProperty(QTextFormat::FontFamilies));
 }
 
 // The help document that ships in the kit, read as the help window reads it.

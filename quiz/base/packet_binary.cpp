@@ -4,6 +4,7 @@
 
 #include "platform/text/windows1251.h"
 #include "quiz/base/packet_detail.h"
+#include "quiz/base/shown_text.h"
 
 #include <QDate>
 
@@ -368,13 +369,14 @@ class BinaryPacketReader {
     }
     const unsigned base = BaseOf(field.type);
     if (base == kAdt || base == kArray || base == kNested || (field.type & (kArrayFlag | kEmbeddedTable)))
-      return Fail(QStringLiteral("поле «%1»: вложенные таблицы и составные поля не поддерживаются").arg(field.name));
+      return Fail(QStringLiteral("поле «%1»: вложенные таблицы и составные поля не поддерживаются")
+                      .arg(QuotedPart(field.name)));
     if (!(field.type & kVariableLength) && SizeOf(field.type) == 0)
-      return Fail(QStringLiteral("поле «%1»: неверный размер значения, 0 байт").arg(field.name));
+      return Fail(QStringLiteral("поле «%1»: неверный размер значения, 0 байт").arg(QuotedPart(field.name)));
     if (field.type & kVariableLength) {
       const unsigned size = SizeOf(field.type);
       if (size != 1 && size != 2 && size != 4)
-        return Fail(QStringLiteral("поле «%1»: неверная ширина длины значения").arg(field.name));
+        return Fail(QStringLiteral("поле «%1»: неверная ширина длины значения").arg(QuotedPart(field.name)));
       if (base == kZString)
         field.text = TextKind::CodePage;
       else if (base == kUnicode)

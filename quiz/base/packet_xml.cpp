@@ -4,6 +4,7 @@
 
 #include "platform/text/windows1251.h"
 #include "quiz/base/packet_detail.h"
+#include "quiz/base/shown_text.h"
 
 #include <QByteArrayView>
 #include <QStringDecoder>
@@ -48,18 +49,8 @@ qsizetype Find(QByteArrayView text, const char* needle, qsizetype from) {
   return -1;
 }
 
-// A name from the file as it goes into a message: bytes that are not
-// printable become "?", and a long one is cut.
-QString Shown(QByteArrayView name) {
-  constexpr qsizetype kLongest = 40;
-  QString out;
-  for (qsizetype i = 0; i < std::min(name.size(), kLongest); ++i) {
-    const auto c = static_cast<unsigned char>(name[i]);
-    out += c >= 0x20 && c < 0x7F ? QChar(c) : QChar(u'?');
-  }
-  if (name.size() > kLongest) out += QChar(u'…');
-  return out;
-}
+// A name from the file as it goes into a message.
+QString Shown(QByteArrayView name) { return QuotedPart(name); }
 
 struct Attribute {
   QByteArrayView name;

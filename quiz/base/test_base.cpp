@@ -1,6 +1,7 @@
 #include "quiz/base/test_base.h"
 
 #include "quiz/base/packet_detail.h"
+#include "quiz/base/shown_text.h"
 
 #include <QCollator>
 #include <QDir>
@@ -20,7 +21,9 @@ QString TextOf(const PacketRecord& record, size_t field) {
 }
 
 // A field the run needs as a number, shown as the teacher would see it.
-QString Shown(const FieldValue& value) { return value ? QStringLiteral("«%1»").arg(*value) : QStringLiteral("пусто"); }
+QString Shown(const FieldValue& value) {
+  return value ? QStringLiteral("«%1»").arg(QuotedPart(*value)) : QStringLiteral("пусто");
+}
 
 struct RunSettings {
   TestSettings settings;
@@ -140,10 +143,10 @@ CatalogueLoad LoadCatalogue(const QString& folder) {
     const std::vector<PacketRecord>& records = read->records;
     const QString title = records.empty() ? QString() : TextOf(records.front(), 4);
     if (const platform::Outcome<RunSettings> run = RunSettingsOf(*read); !run) {
-      failures.append(
-          detail::PacketError(name, (title.isEmpty() ? QStringLiteral("тест нельзя начать: ")
-                                                     : QStringLiteral("тест «%1» нельзя начать: ").arg(title)) +
-                                        run.error()));
+      failures.append(detail::PacketError(
+          name, (title.isEmpty() ? QStringLiteral("тест нельзя начать: ")
+                                 : QStringLiteral("тест «%1» нельзя начать: ").arg(QuotedPart(title))) +
+                    run.error()));
       continue;
     }
     load.catalogue.entries.push_back({path, title});
@@ -187,7 +190,8 @@ platform::Outcome<OpenTest> OpenTestFile(const CatalogueEntry& entry) {
   const platform::Outcome<DataPacket> read = ReadDataPacket(*bytes, name);
   if (!read) return Failure(read.error());
 
-  const QString refusal = QStringLiteral("Тест «%1» нельзя начать: ").arg(entry.title.isEmpty() ? name : entry.title);
+  const QString refusal =
+      QStringLiteral("Тест «%1» нельзя начать: ").arg(entry.title.isEmpty() ? name : QuotedPart(entry.title));
   const DataPacket& packet = *read;
   platform::Outcome<RunSettings> run = RunSettingsOf(packet);
   if (!run) return Failure(refusal + QStringLiteral("в файле «%1» ").arg(name) + run.error());

@@ -4,6 +4,7 @@
 #include "quiz/base/file_save.h"
 #include "quiz/base/packet_detail.h"
 #include "quiz/base/packet_writer.h"
+#include "quiz/base/shown_text.h"
 #include "quiz/base/test_base.h"
 
 #include <QFile>
@@ -581,13 +582,13 @@ std::vector<PacketRemark> PacketRemarks(const DataPacket& packet) {
       settings[field] = *number;
       continue;
     }
-    problems.push_back(
-        {-1,
-         QStringLiteral("поле %1 первой записи (%2) — %3, а не целое число; тест нельзя начать.")
-             .arg(field)
-             .arg(QString::fromUtf8(meaning),
-                  first[size_t(field)] ? QStringLiteral("«%1»").arg(*first[size_t(field)]) : QStringLiteral("пусто")),
-         true});
+    problems.push_back({-1,
+                        QStringLiteral("поле %1 первой записи (%2) — %3, а не целое число; тест нельзя начать.")
+                            .arg(field)
+                            .arg(QString::fromUtf8(meaning),
+                                 first[size_t(field)] ? QStringLiteral("«%1»").arg(QuotedPart(*first[size_t(field)]))
+                                                      : QStringLiteral("пусто")),
+                        true});
   }
   const int records = int(packet.records.size());
   if (settings.count(6)) {
@@ -631,6 +632,10 @@ std::vector<PacketRemark> PacketRemarks(const DataPacket& packet) {
     // The question screen would show nothing to answer.
     if (TextOf(record, 0).trimmed().isEmpty())
       remark(QStringLiteral("текст вопроса пуст; студент увидит пустой вопрос."));
+    // Of the lines, a screen shows the five options, or the first line as the correct answer.
+    if (const QString cut = DisplayCutRemark(TextOf(record, 0), lines.mid(0, kind == kOptionsKindText ? 5 : 1));
+        !cut.isEmpty())
+      remark(cut);
     if (kind == kTypedKindText) {
       if (!correct(lines.size()))
         remark(QStringLiteral("нет строки ответа с пометкой «%1»; верного ответа нет.").arg(kCorrectMarker));
@@ -641,7 +646,7 @@ std::vector<PacketRemark> PacketRemarks(const DataPacket& packet) {
         remark(QStringLiteral("среди показанных вариантов нет правильного; верным будет ответ без отметок."));
     } else {
       remark(QStringLiteral("вид ответа «%1» — ни «%2», ни «%3»; ответ всегда будет неверным.")
-                 .arg(kind, kTypedKindText, kOptionsKindText));
+                 .arg(QuotedPart(kind), kTypedKindText, kOptionsKindText));
     }
     for (qsizetype i = answers.indexOf(QLatin1Char('\n')); i >= 0; i = answers.indexOf(QLatin1Char('\n'), i + 1)) {
       if (i > 0 && answers[i - 1] == QLatin1Char('\r')) continue;

@@ -5,6 +5,7 @@
 #include "platform/text/test_codes_file.h"
 #include "platform/text/test_printers.h"
 #include "quiz/base/packet_writer.h"
+#include "quiz/base/shown_text.h"
 #include "quiz/base/test_base.h"
 #include "quiz/test_support/finders.h"
 #include "quiz/test_support/packets.h"
@@ -621,6 +622,48 @@ TEST_F(WindowTest, AQuestionOfUnknownKindLeavesTheAnswerAreaOfThePreviousQuestio
   EXPECT_TRUE(Find<QCheckBox>("CheckBox1")->isChecked());
   Click("Button3");
   EXPECT_EQ(Row(Find<QTableWidget>("StringGrid1"), 1), (QStringList{"2", "", "", "Неверно"}));
+}
+
+// ------------------------------------------------------------ long texts
+
+// A megabyte without a blank would take Qt minutes to lay out: the screens
+// show a bounded beginning with breaks, and marking still reads the whole.
+TEST_F(WindowTest, AMegabyteWordInAQuestionAndAnOptionShowsItsBeginningAndIsMarkedOnTheWhole) {
+  const QString word(1024 * 1024, u'x');
+  WriteTest("a.xml", "Длинный", {OptionsRecord(word, {word + QStringLiteral(" - Правильный"), QStringLiteral("B")})});
+  Open();
+  Start(0);
+  const QString shown = Find<QPlainTextEdit>("Memo1")->toPlainText();
+  EXPECT_LE(shown.size(), kMostShownQuestion + kMostShownQuestion / kLongestUnbrokenRun + 64);
+  EXPECT_TRUE(shown.startsWith(QString(kLongestUnbrokenRun, u'x') + QChar(0x200B)));
+  EXPECT_TRUE(shown.endsWith(QStringLiteral("из 1048576]"))) << shown.right(40).toStdString();
+  EXPECT_LE(Find<QCheckBox>("CheckBox1")->text().size(), kMostShownLine + kMostShownLine / kLongestUnbrokenRun + 64);
+  QTest::mouseClick(Find("CheckBox1"), Qt::LeftButton, {}, QPoint(8, 8));
+  Click("Button3");
+  const QStringList row = Row(Find<QTableWidget>("StringGrid1"), 0);
+  EXPECT_EQ(row[3], QStringLiteral("Верно"));
+  for (const int column : {1, 2}) EXPECT_LE(row[column].size(), kMostShownLine + 64) << column;
+}
+
+TEST_F(WindowTest, ALongTypedAnswerIsComparedWhole) {
+  const QString answer = QString(1500, u'7');
+  WriteTest("a.xml", "Длинный ответ", {TypedRecord(QStringLiteral("Q"), answer)});
+  Open();
+  Start(0);
+  Find<QLineEdit>("Edit5")->setText(answer.left(1499) + u'8');  // differs only past what the table shows
+  Click("Button3");
+  EXPECT_EQ(Row(Find<QTableWidget>("StringGrid1"), 0)[3], QStringLiteral("Неверно"));
+}
+
+// A megabyte of letters as the pass mark: the test is refused at start in a
+// message that quotes only its beginning.
+TEST_F(WindowTest, AHugeNonNumericSettingIsQuotedShortInTheRefusal) {
+  WriteTest("a.xml", "Огромный балл", {TypedRecord("Q", "1")}, Settings{QString(1024 * 1024, u'x'), "10", ""});
+  Open();
+  EXPECT_TRUE(Titles().isEmpty());
+  ASSERT_EQ(messages_.size(), 1);
+  EXPECT_LT(messages_[0].size(), 400) << messages_[0].left(400).toStdString();
+  EXPECT_TRUE(messages_[0].contains(QString(kLongestQuoted, u'x') + QStringLiteral("…»")));
 }
 
 }  // namespace

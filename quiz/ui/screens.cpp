@@ -1,6 +1,7 @@
 #include "quiz/ui/screens.h"
 
 #include "platform/palette.h"
+#include "quiz/base/shown_text.h"
 #include "quiz/ui/look.h"
 
 #include <QCheckBox>
@@ -27,6 +28,9 @@ const QString kPlaceAndYear = QStringLiteral("Учебная лаборатор�
 
 // A caption is shown as written; "&" is no mnemonic here.
 QString Literal(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
+// One line of a list or a table, bounded as every shown text is.
+QString ShownLine(const QString& text) { return BoundedForDisplay(text, kMostShownLine); }
 
 }  // namespace
 
@@ -75,7 +79,10 @@ ListScreen::ListScreen(QWidget* surface) {
 
 void ListScreen::ShowTitles(const QStringList& titles) {
   ListBox1->clear();
-  ListBox1->addItems(titles);
+  QStringList shown;
+  shown.reserve(titles.size());
+  for (const QString& title : titles) shown.append(ShownLine(title));
+  ListBox1->addItems(shown);
   ListBox1->setCurrentRow(-1);
 }
 
@@ -137,8 +144,10 @@ QuestionScreen::QuestionScreen(QWidget* parent) : QFrame(parent) {
 }
 
 void QuestionScreen::Present(const PresentedQuestion& question) {
-  // The text is shown as stored; its CR LF pairs are line breaks.
-  Memo1->setPlainText(QString(question.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  // The text is shown as stored, within the bounds of what is laid out; its
+  // CR LF pairs are line breaks.
+  Memo1->setPlainText(BoundedForDisplay(QString(question.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+                                        kMostShownQuestion));
   switch (question.kind) {
     case AnswerKind::Typed:
       ScrollBox1->hide();
@@ -150,7 +159,7 @@ void QuestionScreen::Present(const PresentedQuestion& question) {
         QCheckBox* box = CheckBoxes[i];
         box->setChecked(false);
         const bool shown = static_cast<int>(i) < question.shownOptionCount();
-        if (shown) box->setText(Literal(question.options[i].caption));
+        if (shown) box->setText(Literal(ShownLine(question.options[i].caption)));
         box->setVisible(shown);
       }
       // The options are up before the answer field goes, so a focus in the
@@ -197,7 +206,7 @@ ResultScreen::ResultScreen(QWidget* parent) : QFrame(parent) {
 void ResultScreen::ShowTable(const std::vector<QuestionRow>& rows) {
   std::vector<QStringList> cells;
   for (const QuestionRow& row : rows) {
-    cells.push_back({QString::number(row.number), row.given, row.correct, ResultWord(row.right)});
+    cells.push_back({QString::number(row.number), ShownLine(row.given), ShownLine(row.correct), ResultWord(row.right)});
   }
   look::ShowRows(StringGrid1, cells);
 }
@@ -248,7 +257,7 @@ FinalScreen::FinalScreen(QWidget* parent) : QFrame(parent) {
 
 void FinalScreen::ShowTable(const std::vector<FinalRow>& rows) {
   std::vector<QStringList> cells;
-  for (const FinalRow& row : rows) cells.push_back({row.title, row.verdict});
+  for (const FinalRow& row : rows) cells.push_back({ShownLine(row.title), row.verdict});
   look::ShowRows(StringGrid2, cells);
 }
 
