@@ -447,8 +447,9 @@ void ChartPages::LayOut(int chart) {
   } else
     c.series->replace(Line(c.samples));
 
-  // The axes span the current curve and the previous one when it is shown,
-  // so that the two can be compared.
+  // The values span the current curve alone: a previous apply that grew
+  // without bound would flatten it to a line at 0. The previous curve is
+  // clipped to them; along n both rows of bars show, at most 90 samples.
   double xLow = 0, xHigh = kFrequencyPoints - 1, xStep = 30;
   if (bars) {
     xLow = -0.5;
@@ -461,11 +462,15 @@ void ChartPages::LayOut(int chart) {
   if (chart == 1 || decibels) {
     if (!c.samples.empty()) yLow = yHigh = c.samples.front().value;
   }
-  for (const std::vector<ChartSample>* curve : {static_cast<const std::vector<ChartSample>*>(&c.samples), &previous})
-    for (const ChartSample& s : *curve) {
-      yLow = std::min(yLow, s.value);
-      yHigh = std::max(yHigh, s.value);
-    }
+  for (const ChartSample& s : c.samples) {
+    yLow = std::min(yLow, s.value);
+    yHigh = std::max(yHigh, s.value);
+  }
+  // The line at s(∞) stays in sight once the response has settled.
+  if (chart == 3 && c.marksShown && marks_.step.end == StepEnd::Settles && marks_.step.proven) {
+    yLow = std::min(yLow, marks_.step.final);
+    yHigh = std::max(yHigh, marks_.step.final);
+  }
   FitAxis(Axis(c.chart, Qt::Horizontal), xLow, xHigh, xStep);
   FitAxis(Axis(c.chart, Qt::Vertical), yLow, yHigh, decibels ? 5 : 0.25, chart == 0 && !decibels);
   PlaceMarksBox(chart);
@@ -521,45 +526,43 @@ std::vector<ChartSample> ChartPages::LayOutPrevious(int chart) {
 void ChartPages::LayOutMarks(int chart) {
   Chart& c = charts_[chart];
   c.marksText.clear();
-  if (c.marksShown && !c.values.empty()) {
-    ResponseBuffer buffer{};
-    std::copy(c.values.begin(), c.values.end(), buffer.begin());
-    const int count = static_cast<int>(c.values.size());
+  const bool shown = c.marksShown && !c.values.empty();
+  if (shown) {
     if (chart == 0) {
-      if (const std::optional<AmplitudeMarks> marks = MarkAmplitude(buffer))
-        c.marksText = QString::fromStdString(AmplitudeMarksText(*marks));
+      if (marks_.amplitude) c.marksText = QString::fromStdString(AmplitudeMarksText(*marks_.amplitude));
     } else if (chart == 2) {
-      c.marksText = QString::fromStdString(ImpulseMarksText(MarkImpulse(buffer, count)));
+      c.marksText = QString::fromStdString(ImpulseMarksText(marks_.impulse));
     } else if (chart == 3) {
-      if (const std::optional<StepMarks> marks = MarkStep(buffer, count))
-        c.marksText = QString::fromStdString(StepMarksText(*marks));
+      c.marksText = QString::fromStdString(StepMarksText(marks_.step));
     }
   }
-  // The lines of the marks: the band's outline at 0.707·Kmax down to the
-  // axis, with a dot on the maximum; the last value across the step chart.
+  // The lines of the marks: the band's outline at Kmax/√2 down to the axis,
+  // with a dot on the maximum, or an upright line where K → ∞; s(∞) across
+  // the step chart.
   QList<QPointF> line, point;
-  if (c.marksShown && !c.values.empty()) {
-    ResponseBuffer buffer{};
-    std::copy(c.values.begin(), c.values.end(), buffer.begin());
-    if (chart == 0) {
-      if (const std::optional<AmplitudeMarks> marks = MarkAmplitude(buffer)) {
-        const bool db = decibels_;
-        auto level = [db](double k) { return db ? AmplitudeDecibels(k) : k; };
-        double bottom = 0;
-        if (db) {
-          bottom = c.samples.empty() ? kDecibelFloor : c.samples.front().value;
-          for (const ChartSample& s : c.samples) bottom = std::min(bottom, s.value);
-        }
-        const double threshold = level(kBandShare * marks->kMax);
-        line = {QPointF(marks->bandLow, bottom), QPointF(marks->bandLow, threshold),
-                QPointF(marks->bandHigh, threshold), QPointF(marks->bandHigh, bottom)};
-        point = {QPointF(marks->maxDegree, level(marks->kMax))};
+  if (shown && chart == 0 && marks_.amplitude) {
+    const AmplitudeMarks& marks = *marks_.amplitude;
+    const bool db = decibels_;
+    auto level = [db](double k) { return db ? AmplitudeDecibels(k) : k; };
+    double bottom = db ? kDecibelFloor : 0, top = bottom;
+    if (!c.samples.empty()) {
+      if (db) bottom = c.samples.front().value;
+      for (const ChartSample& s : c.samples) {
+        bottom = std::min(bottom, s.value);
+        top = std::max(top, s.value);
       }
-    } else if (chart == 3) {
-      const int count = static_cast<int>(c.values.size());
-      if (const std::optional<StepMarks> marks = MarkStep(buffer, count))
-        line = {QPointF(-0.5, marks->last), QPointF(count - 0.5, marks->last)};
     }
+    if (marks.Infinite()) {
+      for (double at : marks.infiniteAt) line << QPointF(at, bottom) << QPointF(at, top) << QPointF(at, bottom);
+    } else {
+      const double threshold = level(marks.kMax * static_cast<double>(kBandShare));
+      line = {QPointF(marks.bandLow, bottom), QPointF(marks.bandLow, threshold), QPointF(marks.bandHigh, threshold),
+              QPointF(marks.bandHigh, bottom)};
+      point = {QPointF(marks.maxDegree, level(marks.kMax))};
+    }
+  } else if (shown && chart == 3 && (marks_.step.end == StepEnd::Settles || marks_.step.end == StepEnd::ZeroFinal)) {
+    const double count = static_cast<double>(c.values.size());
+    line = {QPointF(-0.5, marks_.step.final), QPointF(count - 0.5, marks_.step.final)};
   }
   if ((!line.isEmpty() || !point.isEmpty()) && !c.markLine) {
     c.markLine = new QLineSeries;
@@ -771,8 +774,13 @@ void ChartPages::Fill(const FilterCoefficients& applied, ResponseBuffer& buffer)
   ComputePhase(applied, buffer);
   take(1, kFrequencyPoints);
   // Time responses as bars at n = 0 .. count − 1.
-  take(2, ComputeImpulse(applied, buffer));
-  take(3, ComputeStep(applied, buffer));
+  const int impulseCount = ComputeImpulse(applied, buffer);
+  marks_.impulse = MarkImpulse(buffer, impulseCount);
+  take(2, impulseCount);
+  const int stepCount = ComputeStep(applied, buffer);
+  take(3, stepCount);
+  marks_.amplitude = MarkAmplitude(applied);
+  marks_.step = MarkStep(applied, stepCount);
   for (int i = 0; i < 4; ++i)
     if (pages_[i]->isVisible()) Shown(i);
   QTimer::singleShot(0, this, &ChartPages::LayOutHiddenPages);

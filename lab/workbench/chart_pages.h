@@ -170,6 +170,8 @@ class ChartPages : public QObject {
 
   std::array<QWidget*, 4> pages_{};
   std::array<Chart, 4> charts_{};
+  // Of the last apply, computed once by Fill.
+  FilterMarks marks_;
   QLineSeries* amplitude_ = nullptr;
   QLineSeries* phase_ = nullptr;
   QAreaSeries* impulse_ = nullptr;

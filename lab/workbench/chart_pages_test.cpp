@@ -318,6 +318,22 @@ TEST_F(ChartPagesTest, TheDecibelScaleShowsTwentyLgKDownToTheFloor) {
   EXPECT_EQ(vertical->titleText(), QStringLiteral("K(wT)"));
 }
 
+// After an unstable apply (2ⁿ, cut at 10⁶) the current stable response
+// keeps its own scale on every page; the previous one is clipped to it.
+TEST_F(ChartPagesTest, TheAxesFitTheCurrentResponseNotAnUnstablePreviousOne) {
+  charts.SetPreviousShown(true);
+  Fill(2, 0, 1, 0, 0);
+  Fill(0.5f, 0, 1, 0, 0);
+  const std::array<QAbstractSeries*, 4> series = {charts.Series1(), charts.Series2(), charts.Series3(),
+                                                  charts.Series4()};
+  for (int chart = 0; chart < 4; ++chart) {
+    double highest = 0;
+    for (const ChartSample& s : charts.Samples(chart)) highest = std::max(highest, std::fabs(s.value));
+    auto* vertical = static_cast<QValueAxis*>(series[chart]->attachedAxes().at(1));
+    EXPECT_LT(std::max(std::fabs(vertical->max()), std::fabs(vertical->min())), 2 * highest + 1) << chart;
+  }
+}
+
 TEST_F(ChartPagesTest, ThePreviousApplyIsDrawnBehindOnlyWhenAsked) {
   Fill(0.5f, 0, 1, 0, 0);
   const QList<QPointF> first = charts.Series1()->points();
@@ -351,12 +367,17 @@ TEST_F(ChartPagesTest, MarksSayWhatTheModelComputes) {
   charts.Series1();
   charts.Series3();
   charts.Series4();
-  ResponseBuffer k{};
-  ComputeAmplitude({0.5f, 0, 1, 0, 0}, k);
-  EXPECT_EQ(charts.MarksText(0), QString::fromStdString(AmplitudeMarksText(*MarkAmplitude(k))));
+  EXPECT_EQ(charts.MarksText(0), QString::fromStdString(AmplitudeMarksText(*MarkAmplitude({0.5f, 0, 1, 0, 0}))));
   EXPECT_EQ(charts.MarksText(2), QStringLiteral("Отсчётов: 8"));
-  EXPECT_TRUE(charts.MarksText(3).startsWith(QStringLiteral("Последнее значение: 1.99")))
-      << charts.MarksText(3).toStdString();
+  EXPECT_EQ(charts.MarksText(3),
+            QStringLiteral("s(∞) = 2.00000\nПеререгулирование: 0.00 %\nУстановление (5 %): n = 4"));
+  // The line across the step chart stands at s(∞), not at the last bar (1.99219).
+  QLineSeries* line = nullptr;
+  for (QAbstractSeries* s : charts.Pages()[3]->findChild<QChartView*>()->chart()->series())
+    if (s->objectName() == QStringLiteral("MarkLine4")) line = qobject_cast<QLineSeries*>(s);
+  ASSERT_NE(line, nullptr);
+  ASSERT_EQ(line->count(), 2);
+  EXPECT_EQ(line->at(0).y(), 2.0);
   charts.SetMarksShown(3, false);
   charts.Series4();
   EXPECT_TRUE(charts.MarksText(3).isEmpty());
