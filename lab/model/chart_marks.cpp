@@ -251,10 +251,11 @@ std::string ChartReadout(ChartKind kind, const ChartSample& sample, bool decibel
   const std::string argument = std::to_string(sample.argument);
   switch (kind) {
     case ChartKind::Amplitude:
-      if (decibels) return "wT = " + argument + "°  K = " + FormatChartValue(sample.value) + " дБ";
-      return "wT = " + argument + "°  K(wT) = " + FormatChartValue(sample.value);
+      if (decibels)
+        return "wT = " + argument + "°  K = " + (sample.noTransmission ? "−∞" : FormatChartValue(sample.value)) + " дБ";
+      return "wT = " + argument + "°  K(wT) = " + (sample.noTransmission ? "0" : FormatChartValue(sample.value));
     case ChartKind::Phase:
-      return "wT = " + argument + "°  F(wT) = " + FormatChartValue(sample.value);
+      return "wT = " + argument + "°  F(wT) = " + FormatChartValue(sample.value) + " рад";
     case ChartKind::Impulse:
       return "n = " + argument + "  G(nT) = " + FormatChartValue(sample.value);
     case ChartKind::Step:
@@ -263,14 +264,40 @@ std::string ChartReadout(ChartKind kind, const ChartSample& sample, bool decibel
   return {};
 }
 
-std::string ChartDataText(std::span<const ChartSample> samples) {
+std::string ChartDataText(ChartKind kind, std::span<const ChartSample> samples, bool decibels,
+                          std::string_view decimalPoint, const std::string& marks) {
   std::string text;
-  text.reserve(samples.size() * 16);
+  text.reserve(samples.size() * 16 + marks.size() + 32);
+  switch (kind) {
+    case ChartKind::Amplitude:
+      text += decibels ? "wT, °\tK(wT), дБ\n" : "wT, °\tK(wT)\n";
+      break;
+    case ChartKind::Phase:
+      text += "wT, °\tF(wT), рад\n";
+      break;
+    case ChartKind::Impulse:
+      text += "n\tG(nT)\n";
+      break;
+    case ChartKind::Step:
+      text += "n\tH(nT)\n";
+      break;
+  }
   for (const ChartSample& s : samples) {
     text += std::to_string(s.argument);
     text += '\t';
-    text += FormatChartValue(s.value);
+    if (s.noTransmission) {
+      text += decibels ? "−∞" : "0";
+    } else {
+      std::string value = FormatChartValue(s.value);
+      if (const size_t point = value.find('.'); point != std::string::npos) value.replace(point, 1, decimalPoint);
+      text += value;
+    }
     text += '\n';
+  }
+  if (!marks.empty()) {
+    text += '\n';
+    text += marks;
+    if (marks.back() != '\n') text += '\n';
   }
   return text;
 }

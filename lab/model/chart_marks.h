@@ -17,6 +17,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lab {
@@ -135,23 +136,31 @@ double AmplitudeDecibels(double k);
 enum class ChartKind { Amplitude, Phase, Impulse, Step };
 
 // One point as a chart shows it: wT in degrees or n, and the value on the
-// chart's current scale.
+// chart's current scale. `noTransmission` marks an amplitude of exactly 0:
+// the linear chart leaves it out (and the decibel chart puts it on the
+// floor), yet it is read out and copied, as 0 or −∞ дБ.
 struct ChartSample {
   int argument = 0;
   double value = 0;
+  bool noTransmission = false;
 };
 
 // The number format of the read-out fields: five decimals, '.' separator.
 std::string FormatChartValue(double value);
 
 // The read-out of one sample under the mouse: "wT = 45°  K(wT) = 1.23456",
-// "n = 3  H(nT) = 0.75000"; in decibels "wT = 45°  K = -3.01030 дБ".
+// "wT = 45°  F(wT) = 0.12345 рад", "n = 3  H(nT) = 0.75000"; in decibels
+// "wT = 45°  K = -3.01030 дБ"; where K = 0, "K(wT) = 0" and "K = −∞ дБ".
 std::string ChartReadout(ChartKind kind, const ChartSample& sample, bool decibels = false);
 
-// The text of a chart's data for the clipboard: one line per point,
-// "argument<TAB>value\n", the argument as a whole number, the value in the
-// read-out format.
-std::string ChartDataText(std::span<const ChartSample> samples);
+// The text of a chart's data for the clipboard, as a spreadsheet in the
+// user's locale reads it: one header row naming the columns and their units
+// ("wT, °<TAB>K(wT), дБ"), then one row per point, the argument as a whole
+// number TAB the value with five decimals and `decimalPoint` as separator
+// (0 and −∞ where K = 0); the marks' lines, when given, after an empty row.
+// Every row ends with '\n'.
+std::string ChartDataText(ChartKind kind, std::span<const ChartSample> samples, bool decibels,
+                          std::string_view decimalPoint, const std::string& marks = {});
 
 // The applied coefficients as the summary column shows them, on one line
 // under the four charts copied together: "a1 = 1.5   a2 = -0.9   b0 = 1 ...".

@@ -272,15 +272,59 @@ INSTANTIATE_TEST_SUITE_P(
     Charts, ReadoutTable,
     ::testing::Values(ReadoutCase{ChartKind::Amplitude, {45, 1.234564}, false, "wT = 45°  K(wT) = 1.23456"},
                       ReadoutCase{ChartKind::Amplitude, {0, -3.0103}, true, "wT = 0°  K = -3.01030 дБ"},
-                      ReadoutCase{ChartKind::Phase, {360, -0.000001}, false, "wT = 360°  F(wT) = 0.00000"},
+                      ReadoutCase{ChartKind::Amplitude, {7, 0, true}, false, "wT = 7°  K(wT) = 0"},
+                      ReadoutCase{ChartKind::Amplitude, {7, kDecibelFloor, true}, true, "wT = 7°  K = −∞ дБ"},
+                      ReadoutCase{ChartKind::Phase, {360, -0.000001}, false, "wT = 360°  F(wT) = 0.00000 рад"},
                       ReadoutCase{ChartKind::Impulse, {3, -0.125}, false, "n = 3  G(nT) = -0.12500"},
                       ReadoutCase{ChartKind::Step, {89, 1500000}, false, "n = 89  H(nT) = 1500000.00000"}));
 
-TEST(ChartDataText, OneLinePerPointWithATab) {
-  const ChartSample samples[] = {{0, 1}, {1, -0.5}, {2, 0.000001}, {360, 12.345678}};
-  EXPECT_EQ(ChartDataText(samples), "0\t1.00000\n1\t-0.50000\n2\t0.00000\n360\t12.34568\n");
-  EXPECT_EQ(ChartDataText({}), "");
+struct DataTextCase {
+  const char* name;
+  ChartKind kind;
+  bool decibels;
+  const char* decimalPoint;
+  std::vector<ChartSample> samples;
+  std::string marks;
+  std::string text;
+};
+
+void PrintTo(const DataTextCase& c, std::ostream* os) { *os << c.name; }
+
+class DataTextTable : public ::testing::TestWithParam<DataTextCase> {};
+
+TEST_P(DataTextTable, AHeaderRowThenOneRowPerPointThenTheMarks) {
+  const DataTextCase& c = GetParam();
+  EXPECT_EQ(ChartDataText(c.kind, c.samples, c.decibels, c.decimalPoint, c.marks), c.text);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Charts, DataTextTable,
+    ::testing::Values(
+        DataTextCase{"AmplitudeWithAComma",
+                     ChartKind::Amplitude,
+                     false,
+                     ",",
+                     {{0, 1}, {1, 0, true}, {2, 0.000001}, {360, 12.345678}},
+                     "",
+                     "wT, °\tK(wT)\n0\t1,00000\n1\t0\n2\t0,00000\n360\t12,34568\n"},
+        DataTextCase{"DecibelsWithAPoint",
+                     ChartKind::Amplitude,
+                     true,
+                     ".",
+                     {{0, -3.0103}, {1, kDecibelFloor, true}},
+                     "",
+                     "wT, °\tK(wT), дБ\n0\t-3.01030\n1\t−∞\n"},
+        DataTextCase{
+            "PhaseInRadians", ChartKind::Phase, false, ",", {{0, -0.5}}, "", "wT, °\tF(wT), рад\n0\t-0,50000\n"},
+        DataTextCase{"ImpulseWithMarks",
+                     ChartKind::Impulse,
+                     false,
+                     ",",
+                     {{0, 1}, {1, 0.5}},
+                     "Отсчётов: 2",
+                     "n\tG(nT)\n0\t1,00000\n1\t0,50000\n\nОтсчётов: 2\n"},
+        DataTextCase{"StepEmpty", ChartKind::Step, false, ",", {}, "", "n\tH(nT)\n"}),
+    [](const ::testing::TestParamInfo<DataTextCase>& info) { return std::string(info.param.name); });
 
 TEST(CoefficientLine, NamesEachCoefficientAsTheSummaryColumnDoes) {
   EXPECT_EQ(CoefficientLine({"1.5", "-0.9", "1.000", "0.000", "-2.000"}),

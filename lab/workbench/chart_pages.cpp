@@ -17,6 +17,7 @@
 #include <QGraphicsSimpleTextItem>
 #include <QGuiApplication>
 #include <QLineSeries>
+#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -186,24 +187,27 @@ QList<QPointF> BarOutline(const std::vector<ChartSample>& samples, double halfBa
   return outline;
 }
 
-QList<QPointF> Line(const std::vector<ChartSample>& samples) {
+// The line through the samples; on the linear scale it joins the
+// neighbours of a point with K = 0.
+QList<QPointF> Line(const std::vector<ChartSample>& samples, bool decibels) {
   QList<QPointF> points;
   points.reserve(static_cast<qsizetype>(samples.size()));
-  for (const ChartSample& s : samples) points.append(QPointF(s.argument, s.value));
+  for (const ChartSample& s : samples)
+    if (!s.noTransmission || decibels) points.append(QPointF(s.argument, s.value));
   return points;
 }
 
-// The samples a chart draws from computed values: the amplitude leaves out
-// its infinite points (−1), and on the linear scale its zeros too (the line
-// joins their neighbours); in decibels a zero lies on the floor.
+// The samples of a chart from computed values: the amplitude leaves out
+// its infinite points (−1); its zeros are kept for the read-out and the
+// copies, marked, and on the floor in decibels.
 std::vector<ChartSample> SamplesOf(int chart, const std::vector<float>& values, bool decibels) {
   std::vector<ChartSample> samples;
   samples.reserve(values.size());
   for (int a = 0; a < static_cast<int>(values.size()); ++a) {
     const float v = values[a];
     if (chart == 0) {
-      if (v < 0 || (v == 0 && !decibels)) continue;
-      samples.push_back({a, decibels ? AmplitudeDecibels(v) : v});
+      if (v < 0) continue;
+      samples.push_back({a, decibels ? AmplitudeDecibels(v) : v, v == 0});
     } else {
       samples.push_back({a, v});
     }
@@ -445,7 +449,7 @@ void ChartPages::LayOut(int chart) {
       SetBarGroup(c.barGroups[g], c.samples, std::min(g * kBarsPerGroup, c.samples.size()),
                   std::min((g + 1) * kBarsPerGroup, c.samples.size()));
   } else
-    c.series->replace(Line(c.samples));
+    c.series->replace(Line(c.samples, decibels));
 
   // The values span the current curve alone: a previous apply that grew
   // without bound would flatten it to a line at 0. The previous curve is
@@ -519,7 +523,7 @@ std::vector<ChartSample> ChartPages::LayOutPrevious(int chart) {
   if (c.previousBars)
     SetBars(c.previousBars, samples, kHalfPreviousBar);
   else
-    c.previous->replace(Line(samples));
+    c.previous->replace(Line(samples, chart == 0 && decibels_));
   return samples;
 }
 
@@ -730,7 +734,12 @@ QImage ChartPages::ChartImage(int chart, qreal scale) {
   return image;
 }
 
-QString ChartPages::DataText(int chart) { return QString::fromStdString(ChartDataText(Samples(chart))); }
+QString ChartPages::DataText(int chart) {
+  const std::vector<ChartSample>& samples = Samples(chart);
+  return QString::fromStdString(ChartDataText(static_cast<ChartKind>(chart), samples, chart == 0 && decibels_,
+                                              QLocale().decimalPoint().toStdString(),
+                                              charts_[chart].marksText.toStdString()));
+}
 
 QImage ChartPages::AllChartsImage(qreal scale) {
   std::array<QImage, 4> images;

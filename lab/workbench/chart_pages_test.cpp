@@ -6,6 +6,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QLineSeries>
+#include <QLocale>
 #include <QPointer>
 #include <QValueAxis>
 
@@ -290,13 +291,17 @@ INSTANTIATE_TEST_SUITE_P(Charts, ReadoutSnaps,
                                            SnapCase{0, -50, 0}));
 
 // 1 / (1 − 0.5·z⁻¹) has 8 impulse and step samples: the step's last sample
-// is its rightmost; the zeros of an all-zero numerator are not drawn, so the
-// amplitude chart has nothing to read.
-TEST_F(ShownChart, NothingToReadWithoutSamples) {
+// is its rightmost. An all-zero numerator draws no amplitude, yet the
+// read-out says what is there: K = 0, −∞ in decibels.
+TEST_F(ShownChart, WhereKIsZeroTheReadOutSaysSo) {
   Fill(0.5f, 0, 0, 0, 0);
   QChartView* view = Show(0);
-  EXPECT_FALSE(charts.ShowReadout(0, XOf(view, 90)));
-  EXPECT_TRUE(charts.ReadoutText(0).isEmpty());
+  EXPECT_EQ(charts.Series1()->count(), 0);
+  ASSERT_TRUE(charts.ShowReadout(0, XOf(view, 90)));
+  EXPECT_EQ(charts.ReadoutText(0), QStringLiteral("wT = 90°  K(wT) = 0"));
+  charts.SetDecibels(true);
+  ASSERT_TRUE(charts.ShowReadout(0, XOf(view, 90)));
+  EXPECT_EQ(charts.ReadoutText(0), QStringLiteral("wT = 90°  K = −∞ дБ"));
 }
 
 TEST_F(ChartPagesTest, TheDecibelScaleShowsTwentyLgKDownToTheFloor) {
@@ -314,7 +319,7 @@ TEST_F(ChartPagesTest, TheDecibelScaleShowsTwentyLgKDownToTheFloor) {
   for (const ChartSample& s : charts.Samples(0)) EXPECT_EQ(s.value, kDecibelFloor);
   EXPECT_EQ(charts.Series1()->count(), 361);
   charts.SetDecibels(false);
-  EXPECT_EQ(charts.Samples(0).size(), 0u);
+  EXPECT_EQ(charts.Series1()->count(), 0);
   EXPECT_EQ(vertical->titleText(), QStringLiteral("K(wT)"));
 }
 
@@ -383,6 +388,16 @@ TEST_F(ChartPagesTest, MarksSayWhatTheModelComputes) {
   EXPECT_TRUE(charts.MarksText(3).isEmpty());
 }
 
+// A double zero at z = 1 (b = 1 −2 1) makes K(0°) exactly 0: the copy
+// still has all 361 rows, that one reading 0.
+TEST_F(ChartPagesTest, TheCopyHoldsEveryDegreeWhereKIsZeroToo) {
+  Fill(0, 0, 1, -2, 1);
+  const QStringList lines = charts.DataText(0).split(u'\n');
+  ASSERT_EQ(lines.size(), 1 + 361 + 1);
+  EXPECT_EQ(lines[0], QStringLiteral("wT, °\tK(wT)"));
+  EXPECT_EQ(lines[1], QStringLiteral("0\t0"));
+}
+
 struct CopyCase {
   int chart;
   const char* firstLine;
@@ -394,9 +409,11 @@ TEST_P(ChartCopies, TheDataOneLinePerPointAndThePictureAtTwiceTheSize) {
   Fill(0.5f, 0, 1, 0, 0);
   QChartView* view = Show(GetParam().chart);
   const QStringList lines = charts.DataText(GetParam().chart).split(u'\n');
-  EXPECT_EQ(lines.first(), QString::fromUtf8(GetParam().firstLine));
+  ASSERT_GT(lines.size(), 2);
+  // The header row, then the points with the locale's decimal separator.
+  EXPECT_EQ(lines[1], QString::fromUtf8(GetParam().firstLine).replace(u'.', QLocale().decimalPoint()));
   EXPECT_TRUE(lines.last().isEmpty());  // every line ends with its newline
-  EXPECT_EQ(lines.size() - 1, static_cast<qsizetype>(charts.Samples(GetParam().chart).size()));
+  EXPECT_EQ(lines.size() - 2, static_cast<qsizetype>(charts.Samples(GetParam().chart).size()));
   const QImage image = charts.ChartImage(GetParam().chart, 2);
   EXPECT_EQ(image.size(), view->size() * 2);
   EXPECT_EQ(image.devicePixelRatio(), 2.0);
