@@ -1,6 +1,7 @@
 #include "lab/model/chart_marks.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <complex>
 
@@ -312,6 +313,19 @@ std::string CoefficientLine(const std::array<std::string, 5>& texts) {
     line += texts[i];
   }
   return line;
+}
+
+std::string CoefficientsForTools(const FilterCoefficients& c) {
+  auto number = [](float value) {
+    if (value == 0) value = 0;  // no "-0"
+    char text[32];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    return ec == std::errc{} ? std::string(text, end) : std::string("0");
+  };
+  return "% y(n) = b0·x(n) + b1·x(n−1) + b2·x(n−2) + a1·y(n−1) + a2·y(n−2): знаменатель 1 − a1·z⁻¹ − a2·z⁻²\n"
+         "b = [" +
+         number(c.b0) + ", " + number(c.b1) + ", " + number(c.b2) + "]\na = [1, " + number(-c.a1) + ", " +
+         number(-c.a2) + "]\n";
 }
 
 std::string AmplitudeMarksText(const AmplitudeMarks& marks) {

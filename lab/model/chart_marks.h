@@ -166,6 +166,12 @@ std::string ChartDataText(ChartKind kind, std::span<const ChartSample> samples, 
 // under the four charts copied together: "a1 = 1.5   a2 = -0.9   b0 = 1 ...".
 std::string CoefficientLine(const std::array<std::string, 5>& texts);
 
+// The applied coefficients as MATLAB, Octave or scipy.signal take them, one
+// comment line on this lab's sign convention, then "b = [b0, b1, b2]" and
+// "a = [1, -a1, -a2]", each number the shortest text that reads back as the
+// stored float, '.' as separator; every line ends with '\n'.
+std::string CoefficientsForTools(const FilterCoefficients& c);
+
 // The marks' texts as the charts show them, lines separated by '\n'.
 std::string AmplitudeMarksText(const AmplitudeMarks& marks);
 std::string StepMarksText(const StepMarks& marks);

@@ -326,6 +326,18 @@ INSTANTIATE_TEST_SUITE_P(
         DataTextCase{"StepEmpty", ChartKind::Step, false, ",", {}, "", "n\tH(nT)\n"}),
     [](const ::testing::TestParamInfo<DataTextCase>& info) { return std::string(info.param.name); });
 
+// The feedback enters the lab's equation with a plus sign, so the
+// denominator's coefficients change sign; each number reads back as the
+// stored float.
+TEST(CoefficientsForTools, TheStandardFormWithTheSignsTurned) {
+  EXPECT_EQ(CoefficientsForTools({1.5f, -0.9f, 1, -2, 1}),
+            "% y(n) = b0·x(n) + b1·x(n−1) + b2·x(n−2) + a1·y(n−1) + a2·y(n−2): знаменатель 1 − a1·z⁻¹ − a2·z⁻²\n"
+            "b = [1, -2, 1]\na = [1, -1.5, 0.9]\n");
+  EXPECT_EQ(CoefficientsForTools({F(-1.78333), 0, F(0.98333), 0, 0}),
+            "% y(n) = b0·x(n) + b1·x(n−1) + b2·x(n−2) + a1·y(n−1) + a2·y(n−2): знаменатель 1 − a1·z⁻¹ − a2·z⁻²\n"
+            "b = [0.98333, 0, 0]\na = [1, 1.78333, 0]\n");
+}
+
 TEST(CoefficientLine, NamesEachCoefficientAsTheSummaryColumnDoes) {
   EXPECT_EQ(CoefficientLine({"1.5", "-0.9", "1.000", "0.000", "-2.000"}),
             "a1 = 1.5     a2 = -0.9     b0 = 1.000     b1 = 0.000     b2 = -2.000");

@@ -347,6 +347,9 @@ ChartPages::ChartPages() {
   copyAllAction_ = new QAction(QStringLiteral("Копировать все четыре графика"), this);
   copyAllAction_->setObjectName(QStringLiteral("CopyAllChartsAction"));
   connect(copyAllAction_, &QAction::triggered, this, &ChartPages::CopyAllCharts);
+  copyCoefficientsAction_ = new QAction(QStringLiteral("Копировать коэффициенты"), this);
+  copyCoefficientsAction_->setObjectName(QStringLiteral("CopyCoefficientsAction"));
+  connect(copyCoefficientsAction_, &QAction::triggered, this, &ChartPages::CopyCoefficients);
   for (int i = 0; i < 4; ++i) AddMenu(i);
 }
 
@@ -382,6 +385,7 @@ void ChartPages::AddMenu(int i) {
   connect(copyData, &QAction::triggered, this, [this, i] { CopyData(i); });
   view->addAction(copyData);
   view->addAction(copyAllAction_);
+  view->addAction(copyCoefficientsAction_);
 }
 
 QList<qreal> ChartPages::BarValues(const QAreaSeries* series) {
@@ -769,6 +773,10 @@ void ChartPages::CopyData(int chart) { QGuiApplication::clipboard()->setText(Dat
 
 void ChartPages::CopyAllCharts() { QGuiApplication::clipboard()->setImage(AllChartsImage()); }
 
+QString ChartPages::CoefficientsText() const { return QString::fromStdString(CoefficientsForTools(applied_)); }
+
+void ChartPages::CopyCoefficients() { QGuiApplication::clipboard()->setText(CoefficientsText()); }
+
 void ChartPages::Fill(const FilterCoefficients& applied, ResponseBuffer& buffer) {
   // The values of the last apply become the previous ones.
   auto take = [this, &buffer](int chart, int count) {
@@ -788,6 +796,7 @@ void ChartPages::Fill(const FilterCoefficients& applied, ResponseBuffer& buffer)
   take(2, impulseCount);
   const int stepCount = ComputeStep(applied, buffer);
   take(3, stepCount);
+  applied_ = applied;
   marks_.amplitude = MarkAmplitude(applied);
   marks_.step = MarkStep(applied, stepCount);
   for (int i = 0; i < 4; ++i)

@@ -116,6 +116,9 @@ class ChartPages : public QObject {
   void CopyChart(int chart);
   void CopyData(int chart);
   void CopyAllCharts();
+  // The applied coefficients in the standard form of the signal tools.
+  QString CoefficientsText() const;
+  void CopyCoefficients();
 
  signals:
   // The read-out under the mouse; empty when the mouse has left the chart.
@@ -172,6 +175,7 @@ class ChartPages : public QObject {
   std::array<Chart, 4> charts_{};
   // Of the last apply, computed once by Fill.
   FilterMarks marks_;
+  FilterCoefficients applied_;
   QLineSeries* amplitude_ = nullptr;
   QLineSeries* phase_ = nullptr;
   QAreaSeries* impulse_ = nullptr;
@@ -181,6 +185,7 @@ class ChartPages : public QObject {
   QAction* previousAction_ = nullptr;
   QAction* decibelAction_ = nullptr;
   QAction* copyAllAction_ = nullptr;
+  QAction* copyCoefficientsAction_ = nullptr;
   std::function<QString()> coefficientText_;
 };
 

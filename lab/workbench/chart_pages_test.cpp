@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
@@ -396,6 +397,18 @@ TEST_F(ChartPagesTest, TheCopyHoldsEveryDegreeWhereKIsZeroToo) {
   ASSERT_EQ(lines.size(), 1 + 361 + 1);
   EXPECT_EQ(lines[0], QStringLiteral("wT, °\tK(wT)"));
   EXPECT_EQ(lines[1], QStringLiteral("0\t0"));
+}
+
+TEST_F(ChartPagesTest, EveryMenuCopiesTheCoefficientsInTheStandardForm) {
+  Fill(1.5f, -0.9f, 1, 0, -1);
+  for (QWidget* page : charts.Pages()) {
+    QAction* action = nullptr;
+    for (QAction* a : page->findChild<QChartView*>()->actions())
+      if (a->objectName() == QStringLiteral("CopyCoefficientsAction")) action = a;
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), QStringLiteral("Копировать коэффициенты"));
+  }
+  EXPECT_TRUE(charts.CoefficientsText().endsWith(QStringLiteral("b = [1, 0, -1]\na = [1, -1.5, 0.9]\n")));
 }
 
 struct CopyCase {
