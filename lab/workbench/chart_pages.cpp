@@ -474,6 +474,14 @@ void ChartPages::LayOut(int chart) {
     yLow = std::min(yLow, s.value);
     yHigh = std::max(yHigh, s.value);
   }
+  // A flat decibel curve (b = 0 lies on the floor) gets a span of its own,
+  // so that its axis has more than one label to read the level by.
+  constexpr double kLeastDecibelSpan = 20;
+  if (decibels && yHigh - yLow < kLeastDecibelSpan) {
+    const double middle = std::max((yLow + yHigh) / 2, kDecibelFloor + kLeastDecibelSpan / 2);
+    yLow = middle - kLeastDecibelSpan / 2;
+    yHigh = middle + kLeastDecibelSpan / 2;
+  }
   // The line at s(∞) stays in sight once the response has settled.
   if (chart == 3 && c.marksShown && marks_.step.end == StepEnd::Settles && marks_.step.proven) {
     yLow = std::min(yLow, marks_.step.final);
@@ -667,6 +675,12 @@ QLineSeries* ChartPages::PreviousLine(int chart) {
 
 QString ChartPages::MarksText(int chart) const { return charts_[chart].marksText; }
 
+QRectF ChartPages::MarksBoxRect(int chart) const {
+  const Chart& c = charts_[chart];
+  if (!c.marksBox || !c.marksBox->isVisible()) return {};
+  return c.view->mapFromScene(c.marksBox->sceneBoundingRect()).boundingRect();
+}
+
 // --- The read-out under the mouse -----------------------------------------
 
 bool ChartPages::ShowReadout(int chart, int viewportX) {
@@ -691,7 +705,8 @@ bool ChartPages::ShowReadout(int chart, int viewportX) {
   const QPointF at = c.chart->mapToPosition(QPointF(next->argument, next->value), c.plotted) + c.chart->pos();
   const QRectF plotInView(c.view->mapFromScene(plot.topLeft()), plot.size());
   const QString text = ReadoutText(chart);
-  c.cursor->Place(c.view->mapFromScene(at).x(), plotInView, QPointF(c.view->mapFromScene(at)), text);
+  c.cursor->Place(c.view->mapFromScene(at).x(), plotInView, QPointF(c.view->mapFromScene(at)), text,
+                  MarksBoxRect(chart));
   emit readoutChanged(text);
   return true;
 }

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 
 #include <array>
@@ -105,6 +106,8 @@ class ChartPages : public QObject {
   QString ReadoutText(int chart) const;
   // The marks' text as the chart shows it; empty while the marks are off.
   QString MarksText(int chart) const;
+  // Where the marks' box is, in the view's coordinates; empty while hidden.
+  QRectF MarksBoxRect(int chart) const;
   QLineSeries* PreviousLine(int chart);  // the previous apply's curve
 
   // The copies: a chart drawn at `scale` times its size on the screen, its

@@ -1,5 +1,7 @@
 #include "lab/workbench/chart_pages.h"
 
+#include "lab/workbench/chart_cursor.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -259,6 +261,23 @@ class ShownChart : public ChartPagesTest {
   }
 };
 
+// With the marks shown, the read-out's box keeps clear of theirs wherever
+// the mouse is.
+TEST_F(ShownChart, TheReadOutKeepsClearOfTheMarks) {
+  Fill(0.5f, 0, 1, 0, 0);
+  charts.SetMarksShown(0, true);
+  QChartView* view = Show(0);
+  const QRectF marks = charts.MarksBoxRect(0);
+  ASSERT_FALSE(marks.isEmpty());
+  auto* cursor = view->findChild<ChartCursor*>(QStringLiteral("ChartCursor"));
+  for (int degree = 0; degree <= 360; degree += 15) {
+    ASSERT_TRUE(charts.ShowReadout(0, XOf(view, degree)));
+    if (!cursor) cursor = view->findChild<ChartCursor*>(QStringLiteral("ChartCursor"));
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_FALSE(cursor->LabelRect().intersects(marks)) << degree;
+  }
+}
+
 struct SnapCase {
   int chart;
   double at;     // where the mouse is, as an argument
@@ -319,6 +338,9 @@ TEST_F(ChartPagesTest, TheDecibelScaleShowsTwentyLgKDownToTheFloor) {
   ASSERT_EQ(charts.Samples(0).size(), 361u);
   for (const ChartSample& s : charts.Samples(0)) EXPECT_EQ(s.value, kDecibelFloor);
   EXPECT_EQ(charts.Series1()->count(), 361);
+  // Its axis has labels to read the floor by, not "−80" alone.
+  EXPECT_EQ(vertical->min(), kDecibelFloor);
+  EXPECT_GE((vertical->max() - vertical->min()) / vertical->tickInterval(), 2.0);
   charts.SetDecibels(false);
   EXPECT_EQ(charts.Series1()->count(), 0);
   EXPECT_EQ(vertical->titleText(), QStringLiteral("K(wT)"));
