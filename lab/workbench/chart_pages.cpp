@@ -56,8 +56,9 @@ int DecimalsOf(double value, int most) {
 }  // namespace
 
 QString AxisLabelFormat(double low, double high, double step) {
-  // Plain numbers up to six whole digits and four decimals read at a glance.
-  constexpr double kPlainBelow = 1e6;
+  // Plain numbers up to nine whole digits and four decimals: students read
+  // "1100000" at once, "1.1e+06" and "0.0e+00" not.
+  constexpr double kPlainBelow = 1e9;
   constexpr int kPlainDecimals = 4;
   constexpr int kMostDecimals = 6;
   std::vector<double> labels;

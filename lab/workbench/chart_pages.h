@@ -45,8 +45,10 @@ double AxisStep(double range, double desired, int maxLabels = 12);
 
 // The one printf format for every label of an axis whose labels stand at the
 // multiples of `step` between `low` and `high`: plain fixed with as many
-// decimals as the labels need while they stay short, otherwise one exponent
-// form for all ("%.1e"), so that no axis mixes 500000 with 1e+06.
+// decimals as the labels need, up to nine whole digits (past anything the
+// charts reach: the time responses stop beyond 10⁶), so 0 reads "0" and 1.1·10⁶
+// "1100000"; beyond that one exponent form for all ("%.1e"), so that no axis
+// mixes 500000000 with 1e+09.
 QString AxisLabelFormat(double low, double high, double step);
 
 // The charts of the four pages. An apply computes every characteristic at

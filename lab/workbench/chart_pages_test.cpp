@@ -172,8 +172,9 @@ TEST_P(AxisLabelFormatTable, PlainWhileShortElseOneExponentForm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AxisLabelFormatTable,
-                         ::testing::Values(FormatCase{0, 5.7e6, 5e5, "%.1e"}, FormatCase{-2e6, 0, 5e5, "%.1e"},
-                                           FormatCase{0, 1.1e6, 1e5, "%.1e"}, FormatCase{0, 1e7, 1e6, "%.0e"},
+                         ::testing::Values(FormatCase{0, 5.7e6, 5e5, "%.0f"}, FormatCase{-2e6, 0, 5e5, "%.0f"},
+                                           FormatCase{0, 1.1e6, 1e5, "%.0f"}, FormatCase{0, 1e7, 1e6, "%.0f"},
+                                           FormatCase{0, 5.5e9, 5e8, "%.1e"}, FormatCase{0, 1e10, 1e9, "%.0e"},
                                            FormatCase{0, 999999, 250000, "%.0f"}, FormatCase{0, 1, 0.25, "%.2f"},
                                            FormatCase{-1.6, 1.6, 0.5, "%.1f"}, FormatCase{0, 360, 30, "%.0f"},
                                            FormatCase{-0.5, 7.5, 1, "%.0f"}, FormatCase{0, 2.5, 0.25, "%.2f"},
