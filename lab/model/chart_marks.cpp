@@ -219,8 +219,10 @@ StepMarks MarkStep(const FilterCoefficients& coefficients, int drawn) {
     const long double e = y - final;
     excess = std::max(excess, direction * e);
     if (std::fabs(e) > band) lastOutside = n;
-    // From n ≥ 1 on the state (e(n), e(n−1)) drives every later sample.
-    if (bounded && n >= 1) {
+    // From n ≥ 1 on the state (e(n), e(n−1)) drives every later sample. The
+    // bound costs more than a sample: past the first few hundred it is
+    // asked every 64th, which only runs on a little further.
+    if (bounded && n >= 1 && (n < 256 || n % 64 == 0)) {
       const long double tail = tailBound(e, e1);
       if (tail <= band && tail <= std::max(excess, 1e-7L * scale)) {
         marks.proven = true;

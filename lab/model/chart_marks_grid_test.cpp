@@ -213,7 +213,7 @@ TEST_P(MarksOverTheGrid, AgreeWithTheBruteForceReference) {
   std::cout << b.name << ": " << checked << " crosses; worst wT " << worstDegree << "° at (" << worstDegreeAt.a1 << "; "
             << worstDegreeAt.a2 << "), worst Kmax " << worstValue << " relative at (" << worstValueAt.a1 << "; "
             << worstValueAt.a2 << "), worst overshoot " << worstOvershoot << " points, settling off at " << settlingOff
-            << '\n';
+            << ", not settled within the horizon (pole within 1e-4 of the circle) " << unproven << '\n';
 }
 
 INSTANTIATE_TEST_SUITE_P(Numerators, MarksOverTheGrid,
