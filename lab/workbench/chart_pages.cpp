@@ -483,6 +483,12 @@ void ChartPages::LayOut(int chart) {
     yLow = middle - kLeastDecibelSpan / 2;
     yHigh = middle + kLeastDecibelSpan / 2;
   }
+  // The exact maximum may lie between the drawn degrees, above the curve:
+  // its dot stays in sight, wholly.
+  if (chart == 0 && c.marksShown && marks_.amplitude && !marks_.amplitude->Infinite()) {
+    const double peak = decibels ? AmplitudeDecibels(marks_.amplitude->kMax) + 1 : marks_.amplitude->kMax * 1.04;
+    yHigh = std::max(yHigh, peak);
+  }
   // The line at s(∞) stays in sight once the response has settled.
   if (chart == 3 && c.marksShown && marks_.step.end == StepEnd::Settles && marks_.step.proven) {
     yLow = std::min(yLow, marks_.step.final);

@@ -434,6 +434,22 @@ TEST_F(ChartPagesTest, EveryMenuCopiesTheCoefficientsInTheStandardForm) {
   EXPECT_TRUE(charts.CoefficientsText().endsWith(QStringLiteral("b = [1, 0, -1]\na = [1, -1.5, 0.9]\n")));
 }
 
+// 1 / (1 − 1.95·z⁻¹ + 0.98333·z⁻²) peaks at 10.50°, between the drawn
+// degrees and 29.5 % above the curve's highest point: the axis reaches the
+// marked maximum.
+TEST_F(ChartPagesTest, TheMarkedMaximumBetweenDegreesStaysInSight) {
+  Fill(1.95f, -0.98333f, 1, 0, 0);
+  charts.SetMarksShown(0, true);
+  charts.Series1();
+  const std::optional<AmplitudeMarks> marks = MarkAmplitude({1.95f, -0.98333f, 1, 0, 0});
+  ASSERT_TRUE(marks.has_value());
+  double drawn = 0;
+  for (const ChartSample& s : charts.Samples(0)) drawn = std::max(drawn, s.value);
+  ASSERT_GT(marks->kMax, 1.2 * drawn);
+  auto* vertical = static_cast<QValueAxis*>(charts.Series1()->attachedAxes().at(1));
+  EXPECT_GT(vertical->max(), marks->kMax);
+}
+
 struct CopyCase {
   int chart;
   const char* firstLine;
