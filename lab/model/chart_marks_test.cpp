@@ -357,6 +357,12 @@ TEST(MarksText, SaysWhatTheChartsShow) {
   settles.settlingSample = 116;
   EXPECT_EQ(StepMarksText(settles),
             "s(∞) = 0.51282\nПеререгулирование: 95.00 %\nне установилась за 72 отсчётов (в пределах 5 % с n = 116)");
+  // A pole 6e-8 inside z = 1: not settled within the horizon the model follows.
+  const CrossCoefficients nearOne = CrossFromPixels(116, -56);
+  const StepMarks ramp = MarkStep({nearOne.a1, nearOne.a2, 1, 0, 0}, kMaxTimeSamples);
+  ASSERT_EQ(ramp.end, StepEnd::Settles);
+  EXPECT_FALSE(ramp.proven);
+  EXPECT_EQ(StepMarksText(ramp), "s(∞) = " + FormatChartValue(ramp.final) + "\nне установилась за 50000 отсчётов");
   EXPECT_EQ(StepMarksText({StepEnd::ZeroFinal}), "s(∞) = 0\nперерегулирование не определено: s(∞) = 0");
   EXPECT_EQ(StepMarksText({StepEnd::Unstable}), "установившегося значения нет: фильтр неустойчив");
   EXPECT_EQ(StepMarksText({StepEnd::PoleOnCircle}), "установившегося значения нет: полюс на единичной окружности");
