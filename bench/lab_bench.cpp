@@ -90,6 +90,29 @@ void BM_ShowChartPageAfterApply(benchmark::State& state) {
 }
 BENCHMARK(BM_ShowChartPageAfterApply)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
+// The same with the marks shown (amplitude, impulse, step): their lines,
+// their box placed clear of the curve, and the line at s(∞). Goal: 3 ms.
+void BM_ShowChartPageWithMarksAfterApply(benchmark::State& state) {
+  lab::TForm1& window = Window();
+  const int chart = static_cast<int>(state.range(0));
+  window.Charts().SetMarksShown(chart, true);
+  bool other = false;
+  for (auto _ : state) {
+    state.PauseTiming();
+    window.FormShortCut(Qt::Key_F3);
+    window.Plane.MoveCross(other ? 12 : -12, other ? -6 : 6);
+    other = !other;
+    window.Button1Click();
+    for (int turn = 0; turn < 8; ++turn) QApplication::processEvents();
+    state.ResumeTiming();
+    window.FormShortCut(Qt::Key_F4 + chart);
+    QApplication::sendPostedEvents();
+  }
+  window.FormShortCut(Qt::Key_F3);
+  window.Charts().SetMarksShown(chart, false);
+}
+BENCHMARK(BM_ShowChartPageWithMarksAfterApply)->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+
 // One step of the read-out under the mouse: the move reaches the chart, the
 // cursor jumps to the next sample, its label and the status bar follow, and
 // the view is painted.

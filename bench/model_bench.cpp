@@ -2,6 +2,7 @@
 // on every move of the cross.
 #include <benchmark/benchmark.h>
 
+#include "lab/model/chart_marks.h"
 #include "lab/model/filter_model.h"
 #include "lab/model/responses.h"
 
@@ -22,6 +23,22 @@ void BM_ApplyAllFour(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ApplyAllFour)->Unit(benchmark::kMicrosecond);
+
+// The marks an apply computes once: the start set, a narrow resonance
+// (pole radius 0.9916), and the slowest case, a pole 6e-8 inside z = 1,
+// where the step is followed for the whole horizon before it gives up.
+void BM_Marks(benchmark::State& state) {
+  const lab::FilterCoefficients sets[3] = {
+      kStartSet,
+      {1.96667f, -0.98333f, 1, 0, 0},
+      {lab::CrossFromPixels(116, -56).a1, lab::CrossFromPixels(116, -56).a2, 1, 0, 0}};
+  const lab::FilterCoefficients& c = sets[state.range(0)];
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(lab::MarkAmplitude(c));
+    benchmark::DoNotOptimize(lab::MarkStep(c, 90));
+  }
+}
+BENCHMARK(BM_Marks)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 void BM_Amplitude(benchmark::State& state) {
   lab::ResponseBuffer buffer;

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QChartView>
 #include <QClipboard>
+#include <QLocale>
 #include <QMimeData>
 #include <QMouseEvent>
 
@@ -69,7 +70,9 @@ TEST_F(LabCharts, TheReadOutFollowsTheMouseIntoTheStatusBarAndLeavesWithIt) {
     MoveMouse(view, QPoint(XOf(view, argument), view->height() / 2));
     EXPECT_TRUE(Panel().startsWith(QString::fromUtf8(starts[chart]))) << Panel().toStdString();
     const ChartSample& sample = main->Charts().Samples(chart)[chart < 2 ? 90 : 3];
-    EXPECT_TRUE(Panel().endsWith(QString::fromStdString(FormatChartValue(sample.value)))) << Panel().toStdString();
+    const QString unit = chart == 1 ? QStringLiteral(" рад") : QString();
+    EXPECT_TRUE(Panel().endsWith(QString::fromStdString(FormatChartValue(sample.value)) + unit))
+        << Panel().toStdString();
     EXPECT_TRUE(Same(CountersNow(), before)) << "hover counted on chart " << chart;
     Leave(view);
     EXPECT_TRUE(Panel().isEmpty());
@@ -78,7 +81,8 @@ TEST_F(LabCharts, TheReadOutFollowsTheMouseIntoTheStatusBarAndLeavesWithIt) {
 
 TEST_F(LabCharts, EachChartHasItsContextMenuWithTheOptionsOff) {
   const QStringList copies = {QStringLiteral("Копировать рисунок"), QStringLiteral("Копировать данные"),
-                              QStringLiteral("Копировать все четыре графика")};
+                              QStringLiteral("Копировать все четыре графика"),
+                              QStringLiteral("Копировать коэффициенты")};
   const QStringList menus[4] = {
       QStringList{QStringLiteral("Отметки"), QStringLiteral("Амплитуда в децибелах"),
                   QStringLiteral("Показывать предыдущий вариант")} +
@@ -109,8 +113,10 @@ TEST_F(LabCharts, TheCopyKeysPutTheShownChartOnTheClipboard) {
   EXPECT_EQ(image.size(), view->size() * 2);
   QTest::keyClick(main, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
   const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n', Qt::SkipEmptyParts);
-  ASSERT_EQ(lines.size(), static_cast<qsizetype>(main->Charts().Samples(3).size()));
-  EXPECT_EQ(lines[0], QStringLiteral("0\t1.00000"));
+  // A header row, then one row per sample with the locale's separator.
+  ASSERT_EQ(lines.size(), 1 + static_cast<qsizetype>(main->Charts().Samples(3).size()));
+  EXPECT_EQ(lines[0], QStringLiteral("n\tH(nT)"));
+  EXPECT_EQ(lines[1], QStringLiteral("0\t1") + QLocale().decimalPoint() + QStringLiteral("00000"));
   EXPECT_TRUE(Same(CountersNow(), before));
 }
 

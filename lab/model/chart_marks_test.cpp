@@ -11,189 +11,208 @@ namespace {
 
 constexpr double kDegree = kPi / 180;
 
-ResponseBuffer Curve(const std::function<double(int)>& k) {
-  ResponseBuffer buffer{};
-  for (int i = 0; i < kFrequencyPoints; ++i) buffer[i] = static_cast<float>(k(i));
-  return buffer;
-}
+// f32 of a typed entry, as the apply stores it.
+float F(double x) { return static_cast<float>(x); }
+// The stored float widened, for the expected values to be worked out in
+// double.
+double W(double x) { return F(x); }
 
-ResponseBuffer Amplitude(const FilterCoefficients& c) {
-  ResponseBuffer buffer{};
-  ComputeAmplitude(c, buffer);
-  return buffer;
-}
+// The cosine where 1 − 2a·c + a² (|1 − a·e^−jω|²) is twice its value at
+// c = 1: the band edge of 1 / (1 − a·z⁻¹), 0 < a < 1, in degrees.
+double FirstOrderEdge(double a) { return std::acos((1 + a * a - 2 * (1 - a) * (1 - a)) / (2 * a)) / kDegree; }
 
-// The band edge of the first-order section 1 / (1 − a·z⁻¹) with 0 < a < 1,
-// solved by hand: |1 − a·e^(−jw)|² = 1 − 2a·cos w + a² equals
-// (1 − a)² / 0.707² where K falls to 0.707 of its maximum 1 / (1 − a).
-double FirstOrderEdge(double a) {
-  const double share = kBandShare;
-  return std::acos((1 + a * a - (1 - a) * (1 - a) / (share * share)) / (2 * a)) / kDegree;
+// 1 / (1 − a1·z⁻¹ − a2·z⁻²) with a complex pair: |D|² = e0 + e1·c − 4a2·c²
+// is least at c* = a1(a2 − 1)/(4a2); the band edges lie where it is twice
+// that, c* ± √(Dmin / (−4a2)).
+struct Resonance {
+  double kMax, degree, low, high;
+};
+Resonance AllPole(float a1f, float a2f) {
+  const double a1 = a1f, a2 = a2f;
+  const double c = a1 * (a2 - 1) / (4 * a2);
+  const double dMin = (1 + a1 * a1 + a2 * a2 + 2 * a2) + 2 * (a1 * a2 - a1) * c - 4 * a2 * c * c;
+  const double spread = std::sqrt(dMin / (-4 * a2));
+  return {1 / std::sqrt(dMin), std::acos(c) / kDegree, std::acos(std::min(1.0, c + spread)) / kDegree,
+          std::acos(std::max(-1.0, c - spread)) / kDegree};
 }
 
 struct AmplitudeCase {
   const char* name;
-  ResponseBuffer k;
-  float kMax;
-  int maxDegree;
-  double low, high;
-  bool lowAtEdge, highAtEdge;
-  // Hand-made piecewise-linear curves are met exactly by the linear
-  // interpolation; a filter's curve bends between whole degrees, and over one
-  // degree that bend moves a crossing by well under 0.05°.
-  double tolerance;
+  FilterCoefficients filter;
+  std::vector<double> infiniteAt;
+  double kMax, degree, low, high;
+  // Closed forms are met to rounding; numbers from the double-precision
+  // reference (K sampled every 0.005° and refined) to its own accuracy.
+  double kTolerance, degreeTolerance;
 };
 
 void PrintTo(const AmplitudeCase& c, std::ostream* os) { *os << c.name; }
 
 class AmplitudeMarksTable : public ::testing::TestWithParam<AmplitudeCase> {};
 
-TEST_P(AmplitudeMarksTable, FindsTheMaximumAndTheBandAroundIt) {
+TEST_P(AmplitudeMarksTable, MarksTheExactMaximumAndItsBandOnTheFirstHalf) {
   const AmplitudeCase& c = GetParam();
-  const std::optional<AmplitudeMarks> marks = MarkAmplitude(c.k);
+  const std::optional<AmplitudeMarks> marks = MarkAmplitude(c.filter);
   ASSERT_TRUE(marks.has_value());
-  EXPECT_FLOAT_EQ(marks->kMax, c.kMax);
-  EXPECT_EQ(marks->maxDegree, c.maxDegree);
-  EXPECT_NEAR(marks->bandLow, c.low, c.tolerance);
-  EXPECT_NEAR(marks->bandHigh, c.high, c.tolerance);
-  EXPECT_NEAR(marks->BandWidth(), c.high - c.low, 2 * c.tolerance);
-  EXPECT_EQ(marks->lowAtEdge, c.lowAtEdge);
-  EXPECT_EQ(marks->highAtEdge, c.highAtEdge);
+  ASSERT_EQ(marks->infiniteAt.size(), c.infiniteAt.size());
+  for (size_t i = 0; i < c.infiniteAt.size(); ++i) EXPECT_NEAR(marks->infiniteAt[i], c.infiniteAt[i], 1e-9);
+  if (marks->Infinite()) return;
+  EXPECT_NEAR(marks->kMax, c.kMax, c.kTolerance * c.kMax);
+  EXPECT_NEAR(marks->maxDegree, c.degree, c.degreeTolerance);
+  EXPECT_NEAR(marks->bandLow, c.low, c.degreeTolerance);
+  EXPECT_NEAR(marks->bandHigh, c.high, c.degreeTolerance);
 }
 
-const double kLowPassEdge = FirstOrderEdge(0.5);  // 41.42°
+const Resonance kTable8 = AllPole(1.5f, -0.9f);
+const Resonance kNarrow = AllPole(F(1.96667), F(-0.98333));
+const Resonance kNarrower = AllPole(F(1.95), F(-0.98333));
+// 1 / (1 − 0.81·z⁻²): equal peaks at 0° and 180°, |D|² = 1 − 1.62·cos 2ω +
+// 0.81² twice (1 − 0.81)² at the edge of each.
+const double kTwinEdge =
+    std::acos((1 + W(0.81) * W(0.81) - 2 * (1 - W(0.81)) * (1 - W(0.81))) / (2 * W(0.81))) / kDegree / 2;
 
 INSTANTIATE_TEST_SUITE_P(
-    Curves, AmplitudeMarksTable,
+    Filters, AmplitudeMarksTable,
     ::testing::Values(
-        // A triangle on 100°, falling to 0 at ±50°: 0.707 at ±14.65°.
-        AmplitudeCase{"triangle", Curve([](int i) { return std::max(0.0, 1 - std::abs(i - 100) / 50.0); }), 1, 100,
-                      100 - 50 * (1 - kBandShare), 100 + 50 * (1 - kBandShare), false, false, 1e-5},
-        // Rising to its maximum at 360°: the band ends at the edge.
-        AmplitudeCase{"rising", Curve([](int i) { return i / 360.0; }), 1, 360, 360 * kBandShare, 360, false, true,
-                      1e-4},
-        // Two equal peaks: the lower wT is marked, and its own band.
-        AmplitudeCase{"two peaks", Curve([](int i) {
-                        return std::max({0.0, 2 - std::abs(i - 60) / 10.0, 2 - std::abs(i - 240) / 10.0});
-                      }),
-                      2, 60, 60 - 20 * (1 - kBandShare), 60 + 20 * (1 - kBandShare), false, false, 1e-5},
-        // Flat: every degree is a maximum; the band is the whole chart.
-        AmplitudeCase{"flat", Amplitude({0, 0, 1, 0, 0}), 1, 0, 0, 360, true, true, 0},
-        // Low-pass 1 / (1 − 0.5·z⁻¹): Kmax = 2 at 0° (and again at 360°).
-        AmplitudeCase{"low-pass", Amplitude({0.5f, 0, 1, 0, 0}), 2, 0, 0, kLowPassEdge, true, false, 0.05},
-        // High-pass 1 / (1 + 0.5·z⁻¹): the low-pass turned by 180°.
-        AmplitudeCase{"high-pass", Amplitude({-0.5f, 0, 1, 0, 0}), 2, 180, 360 - (180 + kLowPassEdge),
-                      180 + kLowPassEdge, false, false, 0.05},
-        // A pole on the unit circle at 0°, as 1 / (1 − z⁻¹) has it where the
-        // denominator is exactly 0: K(0°) is infinite (−1, not drawn) and
-        // belongs to the band; the drawn maximum is at 1°, K = 1/(2·sin 0.5°),
-        // and the band's far edge lies where the line from 1° to 2° crosses
-        // 0.707 of it, K(2°) being 1/(2·sin 1°).
-        AmplitudeCase{"infinite at 0°", Curve([](int i) {
-                        return i == 0 ? -1 : i <= 180 ? 1 / (2 * std::sin(i * 0.5 * kDegree)) : 0;
-                      }),
-                      static_cast<float>(1 / (2 * std::sin(0.5 * kDegree))), 1, 0,
-                      1 + (1 - kBandShare) / (1 - std::sin(0.5 * kDegree) / std::sin(1 * kDegree)), true, false,
-                      1e-3}));
+        AmplitudeCase{"Table8Row1",
+                      {1.5f, -0.9f, 1, 0, 0},
+                      {},
+                      kTable8.kMax,
+                      kTable8.degree,
+                      kTable8.low,
+                      kTable8.high,
+                      1e-9,
+                      1e-6},
+        // Shown as 361.58688 at 353° when read off the drawn samples.
+        AmplitudeCase{"NarrowPeakAt7Degrees",
+                      {F(1.96667), F(-0.98333), 1, 0, 0},
+                      {},
+                      kNarrow.kMax,
+                      kNarrow.degree,
+                      kNarrow.low,
+                      kNarrow.high,
+                      1e-9,
+                      1e-6},
+        // Between whole degrees: 1° sampling lost 29.5 % of it.
+        AmplitudeCase{"PeakBetweenDegrees",
+                      {F(1.95), F(-0.98333), 1, 0, 0},
+                      {},
+                      kNarrower.kMax,
+                      kNarrower.degree,
+                      kNarrower.low,
+                      kNarrower.high,
+                      1e-9,
+                      1e-6},
+        AmplitudeCase{"LowPassPeakAt0", {0.5f, 0, 1, 0, 0}, {}, 2, 0, 0, FirstOrderEdge(0.5), 1e-12, 1e-6},
+        // The mirror of the low-pass: [138.6°, 180°], never 221.4°.
+        AmplitudeCase{
+            "HighPassPeakAt180", {-0.5f, 0, 1, 0, 0}, {}, 2, 180, 180 - FirstOrderEdge(0.5), 180, 1e-12, 1e-6},
+        // (1 − z⁻¹) / (1 − 0.98333·z⁻¹): 2 / (1 + a1) at 180°, not at 125°.
+        // (1 − z⁻¹) / (1 − a·z⁻¹), a = 0.98333: K² = (2 − 2c) / (1 − 2a·c + a²),
+        // 2 / (1 + a) at 180°, not at 125°; half its square where c = 2a / (1 + a²).
+        AmplitudeCase{"HighPassWithZeroAt1",
+                      {F(0.98333), 0, 1, -1, 0},
+                      {},
+                      2 / (1 + W(0.98333)),
+                      180,
+                      std::acos(2 * W(0.98333) / (1 + W(0.98333) * W(0.98333))) / kDegree,
+                      180,
+                      1e-12,
+                      1e-5},
+        // K = 2 − 2·cos ω: 4 at 180°, 4/√2 where cos ω = 1 − √2.
+        AmplitudeCase{
+            "DoubleZeroAt1", {0, 0, 1, -2, 1}, {}, 4, 180, std::acos(1 - std::sqrt(2.0)) / kDegree, 180, 1e-12, 1e-6},
+        // K = 2·|sin ω|: 2 at 90°, the band 45°…135°.
+        AmplitudeCase{"BandPassInterior", {0, 0, 1, 0, -1}, {}, 2, 90, 45, 135, 1e-12, 1e-6},
+        AmplitudeCase{"FlatTop", {0, 0, 1, 0, 0}, {}, 1, 0, 0, 180, 1e-12, 1e-9},
+        AmplitudeCase{"TwoPeaksTheBandHoldsTheMarkedOne",
+                      {0, 0.81f, 1, 0, 0},
+                      {},
+                      1 / (1 - W(0.81)),
+                      0,
+                      0,
+                      kTwinEdge,
+                      1e-12,
+                      1e-6},
+        AmplitudeCase{"PoleAtZ1", {1, 0, 1, 0, 0}, {0}, 0, 0, 0, 0, 0, 0},
+        AmplitudeCase{"PoleAtZMinus1", {-1, 0, 1, 0, 0}, {180}, 0, 0, 0, 0, 0, 0},
+        AmplitudeCase{"PolePairAt60Degrees", {1, -1, 1, 0, 0}, {60}, 0, 0, 0, 0, 0, 0},
+        AmplitudeCase{"PolesAt0And180", {0, 1, 1, 0, 0}, {0, 180}, 0, 0, 0, 0, 0, 0},
+        // (1 − z⁻¹) / (1 − z⁻¹) is H ≡ 1.
+        AmplitudeCase{"CancelledPoleAtZ1", {1, 0, 1, -1, 0}, {}, 1, 0, 0, 180, 1e-12, 1e-9},
+        // (1 − z⁻¹ + z⁻²) over itself.
+        AmplitudeCase{"CancelledPairOnTheCircle", {1, -1, 2, -2, 2}, {}, 2, 0, 0, 180, 1e-12, 1e-9},
+        // One of the double pole at z = 1 cancelled: 1 / (1 − z⁻¹) stays.
+        AmplitudeCase{"DoublePoleOnceCancelled", {2, -1, 1, -1, 0}, {0}, 0, 0, 0, 0, 0, 0}),
+    [](const ::testing::TestParamInfo<AmplitudeCase>& info) { return std::string(info.param.name); });
 
-// The model's own 1 / (1 − z⁻¹): its 360° is not exactly 2π in float, so K
-// there is finite and huge (about 5.7e6) and is the maximum, with a band a
-// fraction of a degree wide at the right edge.
-TEST(AmplitudeMarks, APoleOnTheCircleMarksItsSpike) {
-  const ResponseBuffer k = Amplitude({1, 0, 1, 0, 0});
-  const std::optional<AmplitudeMarks> marks = MarkAmplitude(k);
-  ASSERT_TRUE(marks.has_value());
-  EXPECT_EQ(marks->maxDegree, 360);
-  EXPECT_GT(marks->kMax, 5e6);
-  EXPECT_TRUE(marks->highAtEdge);
-  EXPECT_FALSE(marks->lowAtEdge);
-  EXPECT_NEAR(marks->bandLow, 360 - (1 - kBandShare), 1e-3);
-}
-
-// The resonance of 1 / (1 − 1.5·z⁻¹ + 0.9·z⁻²), poles at ±37.8°: its mirror
-// image at 322° rounds a little higher (by about 1e-6 of it), yet the mark
-// goes to the lower one; a peak truly higher by 1e-3 wins wherever it is.
-TEST(AmplitudeMarks, MirrorImagesOfOneResonanceAreOneMaximum) {
-  const ResponseBuffer k = Amplitude({1.5f, -0.9f, 1, 0, 0});
-  ASSERT_GT(k[322], k[38]);
-  const std::optional<AmplitudeMarks> marks = MarkAmplitude(k);
-  ASSERT_TRUE(marks.has_value());
-  EXPECT_EQ(marks->maxDegree, 38);
-  EXPECT_EQ(marks->kMax, k[38]);
-  EXPECT_LT(marks->bandLow, 38);
-  EXPECT_GT(marks->bandHigh, 38);
-  const ResponseBuffer uneven = Curve([](int i) {
-    return std::max({0.0, 1 - std::abs(i - 60) / 10.0, 1.001 - std::abs(i - 240) / 10.0});
-  });
-  EXPECT_EQ(MarkAmplitude(uneven)->maxDegree, 240);
-}
-
-TEST(AmplitudeMarks, NoneWithoutAnythingDrawn) {
-  EXPECT_FALSE(MarkAmplitude(Amplitude({0.5f, 0, 0, 0, 0})).has_value());  // Kmax = 0
-  EXPECT_FALSE(MarkAmplitude(Curve([](int) { return -1; })).has_value());
-}
+TEST(AmplitudeMarks, NoneForAZeroNumerator) { EXPECT_FALSE(MarkAmplitude({0.5f, 0, 0, 0, 0}).has_value()); }
 
 struct StepCase {
   const char* name;
-  std::vector<float> samples;
-  float last;
-  bool cut;
-  std::optional<double> overshoot;
+  FilterCoefficients filter;
+  StepEnd end;
+  double final, overshoot;
+  long settling;
+  double overshootTolerance;  // percentage points
 };
 
 void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
 
 class StepMarksTable : public ::testing::TestWithParam<StepCase> {};
 
-TEST_P(StepMarksTable, TakesTheLastValueAndTheOvershootBeyondIt) {
+TEST_P(StepMarksTable, MeasuresAgainstTheFinalValue) {
   const StepCase& c = GetParam();
-  ResponseBuffer buffer{};
-  std::copy(c.samples.begin(), c.samples.end(), buffer.begin());
-  const std::optional<StepMarks> marks = MarkStep(buffer, static_cast<int>(c.samples.size()));
-  ASSERT_TRUE(marks.has_value());
-  EXPECT_EQ(marks->count, static_cast<int>(c.samples.size()));
-  EXPECT_EQ(marks->last, c.last);
-  EXPECT_EQ(marks->cut, c.cut);
-  ASSERT_EQ(marks->overshootPercent.has_value(), c.overshoot.has_value());
-  if (c.overshoot) {
-    EXPECT_NEAR(*marks->overshootPercent, *c.overshoot, 1e-4);
-  }
+  const StepMarks marks = MarkStep(c.filter, kMaxTimeSamples);
+  ASSERT_EQ(marks.end, c.end);
+  if (c.end != StepEnd::Settles) return;
+  EXPECT_TRUE(marks.proven);
+  EXPECT_NEAR(marks.final, c.final, 1e-12 * std::fabs(c.final));
+  EXPECT_NEAR(marks.overshootPercent, c.overshoot, c.overshootTolerance);
+  EXPECT_EQ(marks.settlingSample, c.settling);
 }
 
-INSTANTIATE_TEST_SUITE_P(Responses, StepMarksTable,
-                         ::testing::Values(StepCase{"overshoot by a fifth", {0.5f, 1.2f, 1}, 1, false, 20.0},
-                                           StepCase{"monotone rise", {1, 1.5f, 1.75f, 1.875f}, 1.875f, false, 0.0},
-                                           StepCase{"settles below zero", {-0.5f, -1.5f, -1}, -1, false, 50.0},
-                                           // Above the last value on the far side of zero is no overshoot.
-                                           StepCase{"negative with a positive start", {0.75f, -1}, -1, false, 0.0},
-                                           StepCase{"ends on zero", {1, -1, 0}, 0, false, std::nullopt},
-                                           StepCase{"cut at the bound", {1, 1000, 2e6f}, 2e6f, true, std::nullopt}));
-
-// 1 / (1 + 0.25·z⁻²): h = 1, 0, −1/4, 0, 1/16, 0, −1/64 and the run stops
-// there (two samples below 0.02); the step is the partial sums, its last
-// value 1 − 1/4 + 1/16 − 1/64 = 0.796875 and its peak the first sample, 1.
-TEST(StepMarks, ASecondOrderResponseFromTheModel) {
-  ResponseBuffer buffer{};
-  const int count = ComputeStep({0, -0.25f, 1, 0, 0}, buffer);
-  const std::optional<StepMarks> marks = MarkStep(buffer, count);
-  ASSERT_TRUE(marks.has_value());
-  EXPECT_EQ(marks->count, 7);
-  EXPECT_EQ(marks->last, 0.796875f);
-  ASSERT_TRUE(marks->overshootPercent.has_value());
-  EXPECT_NEAR(*marks->overshootPercent, (1 - 0.796875) / 0.796875 * 100, 1e-4);
-}
-
-TEST(StepMarks, AnUnstableRunIsCutAndHasNoOvershoot) {
-  ResponseBuffer buffer{};
-  const int count = ComputeStep({2, 0, 1, 0, 0}, buffer);
-  const std::optional<StepMarks> marks = MarkStep(buffer, count);
-  ASSERT_TRUE(marks.has_value());
-  EXPECT_TRUE(marks->cut);
-  EXPECT_GT(std::fabs(marks->last), kResponseCut);
-  EXPECT_FALSE(marks->overshootPercent.has_value());
-}
-
-TEST(StepMarks, NoneWithoutSamples) { EXPECT_FALSE(MarkStep(ResponseBuffer{}, 0).has_value()); }
+// Reference numbers: the step run in double precision for 20000 samples.
+INSTANTIATE_TEST_SUITE_P(
+    Filters, StepMarksTable,
+    ::testing::Values(
+        // Shown as 6659.4 % and 2221.4 % against the last bar drawn.
+        StepCase{"Table8Row5HasNoFinalValue", {1.5f, -0.9f, 1, 0, -1}, StepEnd::ZeroFinal, 0, 0, 0, 0},
+        StepCase{"Table8Row4HasNoFinalValue", {1.5f, -0.9f, 1, -2, 1}, StepEnd::ZeroFinal, 0, 0, 0, 0},
+        // s = 1, 1, 0.05, 0.05, 0.9525 …: the first sample is the farthest
+        // past s(∞) = 1/1.95.
+        StepCase{"PairAt90Degrees",
+                 {0, -0.95f, 1, 0, 0},
+                 StepEnd::Settles,
+                 1 / (1 + W(0.95)),
+                 (1 - 1 / (1 + W(0.95))) / (1 / (1 + W(0.95))) * 100,
+                 116,
+                 1e-9},
+        StepCase{"PairNear155Degrees",
+                 {F(-1.78333), F(-0.96667), 1, 0, 0},
+                 StepEnd::Settles,
+                 1 / (1 + W(1.78333) + W(0.96667)),
+                 436.3497,
+                 263,
+                 1e-4},
+        StepCase{"AboutOnePercent", {1, -0.3f, 1, 0, 0}, StepEnd::Settles, 1 / W(0.3), 1.1900, 4, 1e-4},
+        // 2 − 0.5ⁿ: never past 2; 0.5ⁿ ≤ 0.1 from n = 4 on.
+        StepCase{"MonotoneRise", {0.5f, 0, 1, 0, 0}, StepEnd::Settles, 2, 0, 4, 1e-12},
+        StepCase{"MonotoneFall", {0.5f, 0, -1, 0, 0}, StepEnd::Settles, -2, 0, 4, 1e-12},
+        StepCase{"OvershootBelowZero",
+                 {0, -0.95f, -1, 0, 0},
+                 StepEnd::Settles,
+                 -1 / (1 + W(0.95)),
+                 (1 - 1 / (1 + W(0.95))) / (1 / (1 + W(0.95))) * 100,
+                 116,
+                 1e-9},
+        StepCase{"Unstable", {1.1f, 0, 1, 0, 0}, StepEnd::Unstable, 0, 0, 0, 0},
+        StepCase{"UnstablePair", {0, -1.1f, 1, 0, 0}, StepEnd::Unstable, 0, 0, 0, 0},
+        StepCase{"PoleAtZ1", {1, 0, 1, 0, 0}, StepEnd::PoleOnCircle, 0, 0, 0, 0},
+        StepCase{"PairOnTheCircle", {1, -1, 1, 0, 0}, StepEnd::PoleOnCircle, 0, 0, 0, 0},
+        // H ≡ 1: s(n) = 1 from the start.
+        StepCase{"CancelledPoleAtZ1", {1, 0, 1, -1, 0}, StepEnd::Settles, 1, 0, 0, 1e-12}),
+    [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
 
 struct ImpulseCase {
   FilterCoefficients filter;
@@ -253,14 +272,70 @@ INSTANTIATE_TEST_SUITE_P(
     Charts, ReadoutTable,
     ::testing::Values(ReadoutCase{ChartKind::Amplitude, {45, 1.234564}, false, "wT = 45°  K(wT) = 1.23456"},
                       ReadoutCase{ChartKind::Amplitude, {0, -3.0103}, true, "wT = 0°  K = -3.01030 дБ"},
-                      ReadoutCase{ChartKind::Phase, {360, -0.000001}, false, "wT = 360°  F(wT) = 0.00000"},
+                      ReadoutCase{ChartKind::Amplitude, {7, 0, true}, false, "wT = 7°  K(wT) = 0"},
+                      ReadoutCase{ChartKind::Amplitude, {7, kDecibelFloor, true}, true, "wT = 7°  K = −∞ дБ"},
+                      ReadoutCase{ChartKind::Phase, {360, -0.000001}, false, "wT = 360°  F(wT) = 0.00000 рад"},
                       ReadoutCase{ChartKind::Impulse, {3, -0.125}, false, "n = 3  G(nT) = -0.12500"},
                       ReadoutCase{ChartKind::Step, {89, 1500000}, false, "n = 89  H(nT) = 1500000.00000"}));
 
-TEST(ChartDataText, OneLinePerPointWithATab) {
-  const ChartSample samples[] = {{0, 1}, {1, -0.5}, {2, 0.000001}, {360, 12.345678}};
-  EXPECT_EQ(ChartDataText(samples), "0\t1.00000\n1\t-0.50000\n2\t0.00000\n360\t12.34568\n");
-  EXPECT_EQ(ChartDataText({}), "");
+struct DataTextCase {
+  const char* name;
+  ChartKind kind;
+  bool decibels;
+  const char* decimalPoint;
+  std::vector<ChartSample> samples;
+  std::string marks;
+  std::string text;
+};
+
+void PrintTo(const DataTextCase& c, std::ostream* os) { *os << c.name; }
+
+class DataTextTable : public ::testing::TestWithParam<DataTextCase> {};
+
+TEST_P(DataTextTable, AHeaderRowThenOneRowPerPointThenTheMarks) {
+  const DataTextCase& c = GetParam();
+  EXPECT_EQ(ChartDataText(c.kind, c.samples, c.decibels, c.decimalPoint, c.marks), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Charts, DataTextTable,
+    ::testing::Values(
+        DataTextCase{"AmplitudeWithAComma",
+                     ChartKind::Amplitude,
+                     false,
+                     ",",
+                     {{0, 1}, {1, 0, true}, {2, 0.000001}, {360, 12.345678}},
+                     "",
+                     "wT, °\tK(wT)\n0\t1,00000\n1\t0\n2\t0,00000\n360\t12,34568\n"},
+        DataTextCase{"DecibelsWithAPoint",
+                     ChartKind::Amplitude,
+                     true,
+                     ".",
+                     {{0, -3.0103}, {1, kDecibelFloor, true}},
+                     "",
+                     "wT, °\tK(wT), дБ\n0\t-3.01030\n1\t−∞\n"},
+        DataTextCase{
+            "PhaseInRadians", ChartKind::Phase, false, ",", {{0, -0.5}}, "", "wT, °\tF(wT), рад\n0\t-0,50000\n"},
+        DataTextCase{"ImpulseWithMarks",
+                     ChartKind::Impulse,
+                     false,
+                     ",",
+                     {{0, 1}, {1, 0.5}},
+                     "Отсчётов: 2",
+                     "n\tG(nT)\n0\t1,00000\n1\t0,50000\n\nОтсчётов: 2\n"},
+        DataTextCase{"StepEmpty", ChartKind::Step, false, ",", {}, "", "n\tH(nT)\n"}),
+    [](const ::testing::TestParamInfo<DataTextCase>& info) { return std::string(info.param.name); });
+
+// The feedback enters the lab's equation with a plus sign, so the
+// denominator's coefficients change sign; each number reads back as the
+// stored float.
+TEST(CoefficientsForTools, TheStandardFormWithTheSignsTurned) {
+  EXPECT_EQ(CoefficientsForTools({1.5f, -0.9f, 1, -2, 1}),
+            "% y(n) = b0·x(n) + b1·x(n−1) + b2·x(n−2) + a1·y(n−1) + a2·y(n−2): знаменатель 1 − a1·z⁻¹ − a2·z⁻²\n"
+            "b = [1, -2, 1]\na = [1, -1.5, 0.9]\n");
+  EXPECT_EQ(CoefficientsForTools({F(-1.78333), 0, F(0.98333), 0, 0}),
+            "% y(n) = b0·x(n) + b1·x(n−1) + b2·x(n−2) + a1·y(n−1) + a2·y(n−2): знаменатель 1 − a1·z⁻¹ − a2·z⁻²\n"
+            "b = [0.98333, 0, 0]\na = [1, 1.78333, 0]\n");
 }
 
 TEST(CoefficientLine, NamesEachCoefficientAsTheSummaryColumnDoes) {
@@ -269,11 +344,28 @@ TEST(CoefficientLine, NamesEachCoefficientAsTheSummaryColumnDoes) {
 }
 
 TEST(MarksText, SaysWhatTheChartsShow) {
-  EXPECT_EQ(AmplitudeMarksText({2, 0, 0, 41.42, true, false}),
-            "Kmax = 2.00000 при wT = 0°\nПолоса K ≥ 0.707·Kmax: 0.0° … 41.4°, ширина 41.4°");
-  EXPECT_EQ(StepMarksText({7, 0.796875f, false, 25.49}), "Последнее значение: 0.79688\nПеререгулирование: 25.5 %");
-  EXPECT_EQ(StepMarksText({21, 2e6f, true, std::nullopt}),
-            "Последнее значение: 2000000.00000 (предел 10⁶)\nПеререгулирование: не определено");
+  AmplitudeMarks lowPass;
+  lowPass.kMax = 2;
+  lowPass.bandHigh = 41.4096;
+  EXPECT_EQ(AmplitudeMarksText(lowPass),
+            "Kmax = 2.00000 при wT = 0.00°\nПолоса K ≥ 0.707·Kmax: 0.00° … 41.41°, ширина 41.41°");
+  AmplitudeMarks infinite;
+  infinite.infiniteAt = {0, 180};
+  EXPECT_EQ(AmplitudeMarksText(infinite), "K → ∞ при wT = 0.00° и 180.00°");
+  StepMarks settles{StepEnd::Settles, 72, 0.51282, 95.0, 37, true};
+  EXPECT_EQ(StepMarksText(settles), "s(∞) = 0.51282\nПеререгулирование: 95.00 %\nУстановление (5 %): n = 37");
+  settles.settlingSample = 116;
+  EXPECT_EQ(StepMarksText(settles),
+            "s(∞) = 0.51282\nПеререгулирование: 95.00 %\nне установилась за 72 отсчётов (в пределах 5 % с n = 116)");
+  // A pole 6e-8 inside z = 1: not settled within the horizon the model follows.
+  const CrossCoefficients nearOne = CrossFromPixels(116, -56);
+  const StepMarks ramp = MarkStep({nearOne.a1, nearOne.a2, 1, 0, 0}, kMaxTimeSamples);
+  ASSERT_EQ(ramp.end, StepEnd::Settles);
+  EXPECT_FALSE(ramp.proven);
+  EXPECT_EQ(StepMarksText(ramp), "s(∞) = " + FormatChartValue(ramp.final) + "\nне установилась за 50000 отсчётов");
+  EXPECT_EQ(StepMarksText({StepEnd::ZeroFinal}), "s(∞) = 0\nперерегулирование не определено: s(∞) = 0");
+  EXPECT_EQ(StepMarksText({StepEnd::Unstable}), "установившегося значения нет: фильтр неустойчив");
+  EXPECT_EQ(StepMarksText({StepEnd::PoleOnCircle}), "установившегося значения нет: полюс на единичной окружности");
   EXPECT_EQ(ImpulseMarksText({8, false}), "Отсчётов: 8");
   EXPECT_EQ(ImpulseMarksText({21, true}), "Отсчётов: 21 (до предела 10⁶)");
 }

@@ -47,7 +47,8 @@ QRegion ChartCursor::Covered() const {
   return region;
 }
 
-void ChartCursor::Place(qreal x, const QRectF& plot, std::optional<QPointF> dot, const QString& text) {
+void ChartCursor::Place(qreal x, const QRectF& plot, std::optional<QPointF> dot, const QString& text,
+                        const QRectF& keepClear) {
   QWidget* viewport = view_->viewport();
   if (geometry() != viewport->rect()) {
     setGeometry(viewport->rect());
@@ -61,8 +62,26 @@ void ChartCursor::Place(qreal x, const QRectF& plot, std::optional<QPointF> dot,
   text_ = text;
   const QFontMetricsF metrics(font());
   const QSizeF box(metrics.horizontalAdvance(text) + 2 * kPadding, metrics.height() + 2 * kPadding);
-  const qreal left = x_ + kGap + box.width() <= plot.right() ? x_ + kGap : x_ - kGap - box.width();
-  label_ = QRectF(QPointF(std::round(std::max(left, plot.left())), std::round(plot.top() + 4)), box);
+  const qreal right = x_ + kGap, left = x_ - kGap - box.width();
+  const bool rightFits = right + box.width() <= plot.right();
+  const qreal sides[2] = {rightFits ? right : left, rightFits ? left : right};
+  const qreal rows[2] = {plot.top() + 4, plot.bottom() - 4 - box.height()};
+  label_ = QRectF(QPointF(std::round(std::max(sides[0], plot.left())), std::round(rows[0])), box);
+  // Else the first place clear of the box, beside the line and inside the plot.
+  auto clear = [&](const QRectF& place) {
+    return place.left() >= plot.left() && place.right() <= plot.right() && !place.intersects(keepClear);
+  };
+  if (!keepClear.isEmpty() && label_.intersects(keepClear)) {
+    bool found = false;
+    for (qreal row : rows)
+      for (qreal side : sides) {
+        const QRectF place(QPointF(std::round(side), std::round(row)), box);
+        if (!found && clear(place)) {
+          label_ = place;
+          found = true;
+        }
+      }
+  }
   dirty += Covered();
   show();
   update(dirty);

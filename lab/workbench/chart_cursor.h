@@ -24,8 +24,12 @@ class ChartCursor : public QWidget {
   explicit ChartCursor(QGraphicsView* view);
 
   // Shows the line at `x` across `plot` (viewport coordinates), the dot when
-  // given, and `text` beside the line near the top of the plot.
-  void Place(qreal x, const QRectF& plot, std::optional<QPointF> dot, const QString& text);
+  // given, and `text` beside the line near the top of the plot, or where it
+  // stays clear of `keepClear` (the marks' box): on the line's other side,
+  // else near the bottom.
+  void Place(qreal x, const QRectF& plot, std::optional<QPointF> dot, const QString& text,
+             const QRectF& keepClear = {});
+  QRectF LabelRect() const { return label_; }  // viewport coordinates
   // The chart below changed: its picture is taken again when next needed.
   void Invalidate();
 

@@ -17,6 +17,7 @@
 #include <QGraphicsSimpleTextItem>
 #include <QGuiApplication>
 #include <QLineSeries>
+#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -55,8 +56,9 @@ int DecimalsOf(double value, int most) {
 }  // namespace
 
 QString AxisLabelFormat(double low, double high, double step) {
-  // Plain numbers up to six whole digits and four decimals read at a glance.
-  constexpr double kPlainBelow = 1e6;
+  // Plain numbers up to nine whole digits and four decimals: students read
+  // "1100000" at once, "1.1e+06" and "0.0e+00" not.
+  constexpr double kPlainBelow = 1e9;
   constexpr int kPlainDecimals = 4;
   constexpr int kMostDecimals = 6;
   std::vector<double> labels;
@@ -186,24 +188,27 @@ QList<QPointF> BarOutline(const std::vector<ChartSample>& samples, double halfBa
   return outline;
 }
 
-QList<QPointF> Line(const std::vector<ChartSample>& samples) {
+// The line through the samples; on the linear scale it joins the
+// neighbours of a point with K = 0.
+QList<QPointF> Line(const std::vector<ChartSample>& samples, bool decibels) {
   QList<QPointF> points;
   points.reserve(static_cast<qsizetype>(samples.size()));
-  for (const ChartSample& s : samples) points.append(QPointF(s.argument, s.value));
+  for (const ChartSample& s : samples)
+    if (!s.noTransmission || decibels) points.append(QPointF(s.argument, s.value));
   return points;
 }
 
-// The samples a chart draws from computed values: the amplitude leaves out
-// its infinite points (−1), and on the linear scale its zeros too (the line
-// joins their neighbours); in decibels a zero lies on the floor.
+// The samples of a chart from computed values: the amplitude leaves out
+// its infinite points (−1); its zeros are kept for the read-out and the
+// copies, marked, and on the floor in decibels.
 std::vector<ChartSample> SamplesOf(int chart, const std::vector<float>& values, bool decibels) {
   std::vector<ChartSample> samples;
   samples.reserve(values.size());
   for (int a = 0; a < static_cast<int>(values.size()); ++a) {
     const float v = values[a];
     if (chart == 0) {
-      if (v < 0 || (v == 0 && !decibels)) continue;
-      samples.push_back({a, decibels ? AmplitudeDecibels(v) : v});
+      if (v < 0) continue;
+      samples.push_back({a, decibels ? AmplitudeDecibels(v) : v, v == 0});
     } else {
       samples.push_back({a, v});
     }
@@ -343,6 +348,9 @@ ChartPages::ChartPages() {
   copyAllAction_ = new QAction(QStringLiteral("Копировать все четыре графика"), this);
   copyAllAction_->setObjectName(QStringLiteral("CopyAllChartsAction"));
   connect(copyAllAction_, &QAction::triggered, this, &ChartPages::CopyAllCharts);
+  copyCoefficientsAction_ = new QAction(QStringLiteral("Копировать коэффициенты"), this);
+  copyCoefficientsAction_->setObjectName(QStringLiteral("CopyCoefficientsAction"));
+  connect(copyCoefficientsAction_, &QAction::triggered, this, &ChartPages::CopyCoefficients);
   for (int i = 0; i < 4; ++i) AddMenu(i);
 }
 
@@ -378,6 +386,7 @@ void ChartPages::AddMenu(int i) {
   connect(copyData, &QAction::triggered, this, [this, i] { CopyData(i); });
   view->addAction(copyData);
   view->addAction(copyAllAction_);
+  view->addAction(copyCoefficientsAction_);
 }
 
 QList<qreal> ChartPages::BarValues(const QAreaSeries* series) {
@@ -445,10 +454,11 @@ void ChartPages::LayOut(int chart) {
       SetBarGroup(c.barGroups[g], c.samples, std::min(g * kBarsPerGroup, c.samples.size()),
                   std::min((g + 1) * kBarsPerGroup, c.samples.size()));
   } else
-    c.series->replace(Line(c.samples));
+    c.series->replace(Line(c.samples, decibels));
 
-  // The axes span the current curve and the previous one when it is shown,
-  // so that the two can be compared.
+  // The values span the current curve alone: a previous apply that grew
+  // without bound would flatten it to a line at 0. The previous curve is
+  // clipped to them; along n both rows of bars show, at most 90 samples.
   double xLow = 0, xHigh = kFrequencyPoints - 1, xStep = 30;
   if (bars) {
     xLow = -0.5;
@@ -461,11 +471,29 @@ void ChartPages::LayOut(int chart) {
   if (chart == 1 || decibels) {
     if (!c.samples.empty()) yLow = yHigh = c.samples.front().value;
   }
-  for (const std::vector<ChartSample>* curve : {static_cast<const std::vector<ChartSample>*>(&c.samples), &previous})
-    for (const ChartSample& s : *curve) {
-      yLow = std::min(yLow, s.value);
-      yHigh = std::max(yHigh, s.value);
-    }
+  for (const ChartSample& s : c.samples) {
+    yLow = std::min(yLow, s.value);
+    yHigh = std::max(yHigh, s.value);
+  }
+  // A flat decibel curve (b = 0 lies on the floor) gets a span of its own,
+  // so that its axis has more than one label to read the level by.
+  constexpr double kLeastDecibelSpan = 20;
+  if (decibels && yHigh - yLow < kLeastDecibelSpan) {
+    const double middle = std::max((yLow + yHigh) / 2, kDecibelFloor + kLeastDecibelSpan / 2);
+    yLow = middle - kLeastDecibelSpan / 2;
+    yHigh = middle + kLeastDecibelSpan / 2;
+  }
+  // The exact maximum may lie between the drawn degrees, above the curve:
+  // its dot stays in sight, wholly.
+  if (chart == 0 && c.marksShown && marks_.amplitude && !marks_.amplitude->Infinite()) {
+    const double peak = decibels ? AmplitudeDecibels(marks_.amplitude->kMax) + 1 : marks_.amplitude->kMax * 1.04;
+    yHigh = std::max(yHigh, peak);
+  }
+  // The line at s(∞) stays in sight once the response has settled.
+  if (chart == 3 && c.marksShown && marks_.step.end == StepEnd::Settles && marks_.step.proven) {
+    yLow = std::min(yLow, marks_.step.final);
+    yHigh = std::max(yHigh, marks_.step.final);
+  }
   FitAxis(Axis(c.chart, Qt::Horizontal), xLow, xHigh, xStep);
   FitAxis(Axis(c.chart, Qt::Vertical), yLow, yHigh, decibels ? 5 : 0.25, chart == 0 && !decibels);
   PlaceMarksBox(chart);
@@ -514,52 +542,50 @@ std::vector<ChartSample> ChartPages::LayOutPrevious(int chart) {
   if (c.previousBars)
     SetBars(c.previousBars, samples, kHalfPreviousBar);
   else
-    c.previous->replace(Line(samples));
+    c.previous->replace(Line(samples, chart == 0 && decibels_));
   return samples;
 }
 
 void ChartPages::LayOutMarks(int chart) {
   Chart& c = charts_[chart];
   c.marksText.clear();
-  if (c.marksShown && !c.values.empty()) {
-    ResponseBuffer buffer{};
-    std::copy(c.values.begin(), c.values.end(), buffer.begin());
-    const int count = static_cast<int>(c.values.size());
+  const bool shown = c.marksShown && !c.values.empty();
+  if (shown) {
     if (chart == 0) {
-      if (const std::optional<AmplitudeMarks> marks = MarkAmplitude(buffer))
-        c.marksText = QString::fromStdString(AmplitudeMarksText(*marks));
+      if (marks_.amplitude) c.marksText = QString::fromStdString(AmplitudeMarksText(*marks_.amplitude));
     } else if (chart == 2) {
-      c.marksText = QString::fromStdString(ImpulseMarksText(MarkImpulse(buffer, count)));
+      c.marksText = QString::fromStdString(ImpulseMarksText(marks_.impulse));
     } else if (chart == 3) {
-      if (const std::optional<StepMarks> marks = MarkStep(buffer, count))
-        c.marksText = QString::fromStdString(StepMarksText(*marks));
+      c.marksText = QString::fromStdString(StepMarksText(marks_.step));
     }
   }
-  // The lines of the marks: the band's outline at 0.707·Kmax down to the
-  // axis, with a dot on the maximum; the last value across the step chart.
+  // The lines of the marks: the band's outline at Kmax/√2 down to the axis,
+  // with a dot on the maximum, or an upright line where K → ∞; s(∞) across
+  // the step chart.
   QList<QPointF> line, point;
-  if (c.marksShown && !c.values.empty()) {
-    ResponseBuffer buffer{};
-    std::copy(c.values.begin(), c.values.end(), buffer.begin());
-    if (chart == 0) {
-      if (const std::optional<AmplitudeMarks> marks = MarkAmplitude(buffer)) {
-        const bool db = decibels_;
-        auto level = [db](double k) { return db ? AmplitudeDecibels(k) : k; };
-        double bottom = 0;
-        if (db) {
-          bottom = c.samples.empty() ? kDecibelFloor : c.samples.front().value;
-          for (const ChartSample& s : c.samples) bottom = std::min(bottom, s.value);
-        }
-        const double threshold = level(kBandShare * marks->kMax);
-        line = {QPointF(marks->bandLow, bottom), QPointF(marks->bandLow, threshold),
-                QPointF(marks->bandHigh, threshold), QPointF(marks->bandHigh, bottom)};
-        point = {QPointF(marks->maxDegree, level(marks->kMax))};
+  if (shown && chart == 0 && marks_.amplitude) {
+    const AmplitudeMarks& marks = *marks_.amplitude;
+    const bool db = decibels_;
+    auto level = [db](double k) { return db ? AmplitudeDecibels(k) : k; };
+    double bottom = db ? kDecibelFloor : 0, top = bottom;
+    if (!c.samples.empty()) {
+      if (db) bottom = c.samples.front().value;
+      for (const ChartSample& s : c.samples) {
+        bottom = std::min(bottom, s.value);
+        top = std::max(top, s.value);
       }
-    } else if (chart == 3) {
-      const int count = static_cast<int>(c.values.size());
-      if (const std::optional<StepMarks> marks = MarkStep(buffer, count))
-        line = {QPointF(-0.5, marks->last), QPointF(count - 0.5, marks->last)};
     }
+    if (marks.Infinite()) {
+      for (double at : marks.infiniteAt) line << QPointF(at, bottom) << QPointF(at, top) << QPointF(at, bottom);
+    } else {
+      const double threshold = level(marks.kMax * static_cast<double>(kBandShare));
+      line = {QPointF(marks.bandLow, bottom), QPointF(marks.bandLow, threshold), QPointF(marks.bandHigh, threshold),
+              QPointF(marks.bandHigh, bottom)};
+      point = {QPointF(marks.maxDegree, level(marks.kMax))};
+    }
+  } else if (shown && chart == 3 && (marks_.step.end == StepEnd::Settles || marks_.step.end == StepEnd::ZeroFinal)) {
+    const double count = static_cast<double>(c.values.size());
+    line = {QPointF(-0.5, marks_.step.final), QPointF(count - 0.5, marks_.step.final)};
   }
   if ((!line.isEmpty() || !point.isEmpty()) && !c.markLine) {
     c.markLine = new QLineSeries;
@@ -656,6 +682,12 @@ QLineSeries* ChartPages::PreviousLine(int chart) {
 
 QString ChartPages::MarksText(int chart) const { return charts_[chart].marksText; }
 
+QRectF ChartPages::MarksBoxRect(int chart) const {
+  const Chart& c = charts_[chart];
+  if (!c.marksBox || !c.marksBox->isVisible()) return {};
+  return c.view->mapFromScene(c.marksBox->sceneBoundingRect()).boundingRect();
+}
+
 // --- The read-out under the mouse -----------------------------------------
 
 bool ChartPages::ShowReadout(int chart, int viewportX) {
@@ -680,7 +712,8 @@ bool ChartPages::ShowReadout(int chart, int viewportX) {
   const QPointF at = c.chart->mapToPosition(QPointF(next->argument, next->value), c.plotted) + c.chart->pos();
   const QRectF plotInView(c.view->mapFromScene(plot.topLeft()), plot.size());
   const QString text = ReadoutText(chart);
-  c.cursor->Place(c.view->mapFromScene(at).x(), plotInView, QPointF(c.view->mapFromScene(at)), text);
+  c.cursor->Place(c.view->mapFromScene(at).x(), plotInView, QPointF(c.view->mapFromScene(at)), text,
+                  MarksBoxRect(chart));
   emit readoutChanged(text);
   return true;
 }
@@ -727,7 +760,12 @@ QImage ChartPages::ChartImage(int chart, qreal scale) {
   return image;
 }
 
-QString ChartPages::DataText(int chart) { return QString::fromStdString(ChartDataText(Samples(chart))); }
+QString ChartPages::DataText(int chart) {
+  const std::vector<ChartSample>& samples = Samples(chart);
+  return QString::fromStdString(ChartDataText(static_cast<ChartKind>(chart), samples, chart == 0 && decibels_,
+                                              QLocale().decimalPoint().toStdString(),
+                                              charts_[chart].marksText.toStdString()));
+}
 
 QImage ChartPages::AllChartsImage(qreal scale) {
   std::array<QImage, 4> images;
@@ -757,6 +795,10 @@ void ChartPages::CopyData(int chart) { QGuiApplication::clipboard()->setText(Dat
 
 void ChartPages::CopyAllCharts() { QGuiApplication::clipboard()->setImage(AllChartsImage()); }
 
+QString ChartPages::CoefficientsText() const { return QString::fromStdString(CoefficientsForTools(applied_)); }
+
+void ChartPages::CopyCoefficients() { QGuiApplication::clipboard()->setText(CoefficientsText()); }
+
 void ChartPages::Fill(const FilterCoefficients& applied, ResponseBuffer& buffer) {
   // The values of the last apply become the previous ones.
   auto take = [this, &buffer](int chart, int count) {
@@ -771,8 +813,14 @@ void ChartPages::Fill(const FilterCoefficients& applied, ResponseBuffer& buffer)
   ComputePhase(applied, buffer);
   take(1, kFrequencyPoints);
   // Time responses as bars at n = 0 .. count − 1.
-  take(2, ComputeImpulse(applied, buffer));
-  take(3, ComputeStep(applied, buffer));
+  const int impulseCount = ComputeImpulse(applied, buffer);
+  marks_.impulse = MarkImpulse(buffer, impulseCount);
+  take(2, impulseCount);
+  const int stepCount = ComputeStep(applied, buffer);
+  take(3, stepCount);
+  applied_ = applied;
+  marks_.amplitude = MarkAmplitude(applied);
+  marks_.step = MarkStep(applied, stepCount);
   for (int i = 0; i < 4; ++i)
     if (pages_[i]->isVisible()) Shown(i);
   QTimer::singleShot(0, this, &ChartPages::LayOutHiddenPages);

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 
 #include <array>
@@ -44,8 +45,10 @@ double AxisStep(double range, double desired, int maxLabels = 12);
 
 // The one printf format for every label of an axis whose labels stand at the
 // multiples of `step` between `low` and `high`: plain fixed with as many
-// decimals as the labels need while they stay short, otherwise one exponent
-// form for all ("%.1e"), so that no axis mixes 500000 with 1e+06.
+// decimals as the labels need, up to nine whole digits (past anything the
+// charts reach: the time responses stop beyond 10⁶), so 0 reads "0" and 1.1·10⁶
+// "1100000"; beyond that one exponent form for all ("%.1e"), so that no axis
+// mixes 500000000 with 1e+09.
 QString AxisLabelFormat(double low, double high, double step);
 
 // The charts of the four pages. An apply computes every characteristic at
@@ -105,6 +108,8 @@ class ChartPages : public QObject {
   QString ReadoutText(int chart) const;
   // The marks' text as the chart shows it; empty while the marks are off.
   QString MarksText(int chart) const;
+  // Where the marks' box is, in the view's coordinates; empty while hidden.
+  QRectF MarksBoxRect(int chart) const;
   QLineSeries* PreviousLine(int chart);  // the previous apply's curve
 
   // The copies: a chart drawn at `scale` times its size on the screen, its
@@ -116,6 +121,9 @@ class ChartPages : public QObject {
   void CopyChart(int chart);
   void CopyData(int chart);
   void CopyAllCharts();
+  // The applied coefficients in the standard form of the signal tools.
+  QString CoefficientsText() const;
+  void CopyCoefficients();
 
  signals:
   // The read-out under the mouse; empty when the mouse has left the chart.
@@ -170,6 +178,9 @@ class ChartPages : public QObject {
 
   std::array<QWidget*, 4> pages_{};
   std::array<Chart, 4> charts_{};
+  // Of the last apply, computed once by Fill.
+  FilterMarks marks_;
+  FilterCoefficients applied_;
   QLineSeries* amplitude_ = nullptr;
   QLineSeries* phase_ = nullptr;
   QAreaSeries* impulse_ = nullptr;
@@ -179,6 +190,7 @@ class ChartPages : public QObject {
   QAction* previousAction_ = nullptr;
   QAction* decibelAction_ = nullptr;
   QAction* copyAllAction_ = nullptr;
+  QAction* copyCoefficientsAction_ = nullptr;
   std::function<QString()> coefficientText_;
 };
 

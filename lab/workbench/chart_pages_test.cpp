@@ -1,11 +1,15 @@
 #include "lab/workbench/chart_pages.h"
 
+#include "lab/workbench/chart_cursor.h"
+
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
 #include <QLineSeries>
+#include <QLocale>
 #include <QPointer>
 #include <QValueAxis>
 
@@ -168,8 +172,9 @@ TEST_P(AxisLabelFormatTable, PlainWhileShortElseOneExponentForm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AxisLabelFormatTable,
-                         ::testing::Values(FormatCase{0, 5.7e6, 5e5, "%.1e"}, FormatCase{-2e6, 0, 5e5, "%.1e"},
-                                           FormatCase{0, 1.1e6, 1e5, "%.1e"}, FormatCase{0, 1e7, 1e6, "%.0e"},
+                         ::testing::Values(FormatCase{0, 5.7e6, 5e5, "%.0f"}, FormatCase{-2e6, 0, 5e5, "%.0f"},
+                                           FormatCase{0, 1.1e6, 1e5, "%.0f"}, FormatCase{0, 1e7, 1e6, "%.0f"},
+                                           FormatCase{0, 5.5e9, 5e8, "%.1e"}, FormatCase{0, 1e10, 1e9, "%.0e"},
                                            FormatCase{0, 999999, 250000, "%.0f"}, FormatCase{0, 1, 0.25, "%.2f"},
                                            FormatCase{-1.6, 1.6, 0.5, "%.1f"}, FormatCase{0, 360, 30, "%.0f"},
                                            FormatCase{-0.5, 7.5, 1, "%.0f"}, FormatCase{0, 2.5, 0.25, "%.2f"},
@@ -257,6 +262,23 @@ class ShownChart : public ChartPagesTest {
   }
 };
 
+// With the marks shown, the read-out's box keeps clear of theirs wherever
+// the mouse is.
+TEST_F(ShownChart, TheReadOutKeepsClearOfTheMarks) {
+  Fill(0.5f, 0, 1, 0, 0);
+  charts.SetMarksShown(0, true);
+  QChartView* view = Show(0);
+  const QRectF marks = charts.MarksBoxRect(0);
+  ASSERT_FALSE(marks.isEmpty());
+  auto* cursor = view->findChild<ChartCursor*>(QStringLiteral("ChartCursor"));
+  for (int degree = 0; degree <= 360; degree += 15) {
+    ASSERT_TRUE(charts.ShowReadout(0, XOf(view, degree)));
+    if (!cursor) cursor = view->findChild<ChartCursor*>(QStringLiteral("ChartCursor"));
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_FALSE(cursor->LabelRect().intersects(marks)) << degree;
+  }
+}
+
 struct SnapCase {
   int chart;
   double at;     // where the mouse is, as an argument
@@ -290,13 +312,17 @@ INSTANTIATE_TEST_SUITE_P(Charts, ReadoutSnaps,
                                            SnapCase{0, -50, 0}));
 
 // 1 / (1 − 0.5·z⁻¹) has 8 impulse and step samples: the step's last sample
-// is its rightmost; the zeros of an all-zero numerator are not drawn, so the
-// amplitude chart has nothing to read.
-TEST_F(ShownChart, NothingToReadWithoutSamples) {
+// is its rightmost. An all-zero numerator draws no amplitude, yet the
+// read-out says what is there: K = 0, −∞ in decibels.
+TEST_F(ShownChart, WhereKIsZeroTheReadOutSaysSo) {
   Fill(0.5f, 0, 0, 0, 0);
   QChartView* view = Show(0);
-  EXPECT_FALSE(charts.ShowReadout(0, XOf(view, 90)));
-  EXPECT_TRUE(charts.ReadoutText(0).isEmpty());
+  EXPECT_EQ(charts.Series1()->count(), 0);
+  ASSERT_TRUE(charts.ShowReadout(0, XOf(view, 90)));
+  EXPECT_EQ(charts.ReadoutText(0), QStringLiteral("wT = 90°  K(wT) = 0"));
+  charts.SetDecibels(true);
+  ASSERT_TRUE(charts.ShowReadout(0, XOf(view, 90)));
+  EXPECT_EQ(charts.ReadoutText(0), QStringLiteral("wT = 90°  K = −∞ дБ"));
 }
 
 TEST_F(ChartPagesTest, TheDecibelScaleShowsTwentyLgKDownToTheFloor) {
@@ -313,9 +339,28 @@ TEST_F(ChartPagesTest, TheDecibelScaleShowsTwentyLgKDownToTheFloor) {
   ASSERT_EQ(charts.Samples(0).size(), 361u);
   for (const ChartSample& s : charts.Samples(0)) EXPECT_EQ(s.value, kDecibelFloor);
   EXPECT_EQ(charts.Series1()->count(), 361);
+  // Its axis has labels to read the floor by, not "−80" alone.
+  EXPECT_EQ(vertical->min(), kDecibelFloor);
+  EXPECT_GE((vertical->max() - vertical->min()) / vertical->tickInterval(), 2.0);
   charts.SetDecibels(false);
-  EXPECT_EQ(charts.Samples(0).size(), 0u);
+  EXPECT_EQ(charts.Series1()->count(), 0);
   EXPECT_EQ(vertical->titleText(), QStringLiteral("K(wT)"));
+}
+
+// After an unstable apply (2ⁿ, cut at 10⁶) the current stable response
+// keeps its own scale on every page; the previous one is clipped to it.
+TEST_F(ChartPagesTest, TheAxesFitTheCurrentResponseNotAnUnstablePreviousOne) {
+  charts.SetPreviousShown(true);
+  Fill(2, 0, 1, 0, 0);
+  Fill(0.5f, 0, 1, 0, 0);
+  const std::array<QAbstractSeries*, 4> series = {charts.Series1(), charts.Series2(), charts.Series3(),
+                                                  charts.Series4()};
+  for (int chart = 0; chart < 4; ++chart) {
+    double highest = 0;
+    for (const ChartSample& s : charts.Samples(chart)) highest = std::max(highest, std::fabs(s.value));
+    auto* vertical = static_cast<QValueAxis*>(series[chart]->attachedAxes().at(1));
+    EXPECT_LT(std::max(std::fabs(vertical->max()), std::fabs(vertical->min())), 2 * highest + 1) << chart;
+  }
 }
 
 TEST_F(ChartPagesTest, ThePreviousApplyIsDrawnBehindOnlyWhenAsked) {
@@ -351,15 +396,58 @@ TEST_F(ChartPagesTest, MarksSayWhatTheModelComputes) {
   charts.Series1();
   charts.Series3();
   charts.Series4();
-  ResponseBuffer k{};
-  ComputeAmplitude({0.5f, 0, 1, 0, 0}, k);
-  EXPECT_EQ(charts.MarksText(0), QString::fromStdString(AmplitudeMarksText(*MarkAmplitude(k))));
+  EXPECT_EQ(charts.MarksText(0), QString::fromStdString(AmplitudeMarksText(*MarkAmplitude({0.5f, 0, 1, 0, 0}))));
   EXPECT_EQ(charts.MarksText(2), QStringLiteral("Отсчётов: 8"));
-  EXPECT_TRUE(charts.MarksText(3).startsWith(QStringLiteral("Последнее значение: 1.99")))
-      << charts.MarksText(3).toStdString();
+  EXPECT_EQ(charts.MarksText(3),
+            QStringLiteral("s(∞) = 2.00000\nПеререгулирование: 0.00 %\nУстановление (5 %): n = 4"));
+  // The line across the step chart stands at s(∞), not at the last bar (1.99219).
+  QLineSeries* line = nullptr;
+  for (QAbstractSeries* s : charts.Pages()[3]->findChild<QChartView*>()->chart()->series())
+    if (s->objectName() == QStringLiteral("MarkLine4")) line = qobject_cast<QLineSeries*>(s);
+  ASSERT_NE(line, nullptr);
+  ASSERT_EQ(line->count(), 2);
+  EXPECT_EQ(line->at(0).y(), 2.0);
   charts.SetMarksShown(3, false);
   charts.Series4();
   EXPECT_TRUE(charts.MarksText(3).isEmpty());
+}
+
+// A double zero at z = 1 (b = 1 −2 1) makes K(0°) exactly 0: the copy
+// still has all 361 rows, that one reading 0.
+TEST_F(ChartPagesTest, TheCopyHoldsEveryDegreeWhereKIsZeroToo) {
+  Fill(0, 0, 1, -2, 1);
+  const QStringList lines = charts.DataText(0).split(u'\n');
+  ASSERT_EQ(lines.size(), 1 + 361 + 1);
+  EXPECT_EQ(lines[0], QStringLiteral("wT, °\tK(wT)"));
+  EXPECT_EQ(lines[1], QStringLiteral("0\t0"));
+}
+
+TEST_F(ChartPagesTest, EveryMenuCopiesTheCoefficientsInTheStandardForm) {
+  Fill(1.5f, -0.9f, 1, 0, -1);
+  for (QWidget* page : charts.Pages()) {
+    QAction* action = nullptr;
+    for (QAction* a : page->findChild<QChartView*>()->actions())
+      if (a->objectName() == QStringLiteral("CopyCoefficientsAction")) action = a;
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), QStringLiteral("Копировать коэффициенты"));
+  }
+  EXPECT_TRUE(charts.CoefficientsText().endsWith(QStringLiteral("b = [1, 0, -1]\na = [1, -1.5, 0.9]\n")));
+}
+
+// 1 / (1 − 1.95·z⁻¹ + 0.98333·z⁻²) peaks at 10.50°, between the drawn
+// degrees and 29.5 % above the curve's highest point: the axis reaches the
+// marked maximum.
+TEST_F(ChartPagesTest, TheMarkedMaximumBetweenDegreesStaysInSight) {
+  Fill(1.95f, -0.98333f, 1, 0, 0);
+  charts.SetMarksShown(0, true);
+  charts.Series1();
+  const std::optional<AmplitudeMarks> marks = MarkAmplitude({1.95f, -0.98333f, 1, 0, 0});
+  ASSERT_TRUE(marks.has_value());
+  double drawn = 0;
+  for (const ChartSample& s : charts.Samples(0)) drawn = std::max(drawn, s.value);
+  ASSERT_GT(marks->kMax, 1.2 * drawn);
+  auto* vertical = static_cast<QValueAxis*>(charts.Series1()->attachedAxes().at(1));
+  EXPECT_GT(vertical->max(), marks->kMax);
 }
 
 struct CopyCase {
@@ -373,9 +461,11 @@ TEST_P(ChartCopies, TheDataOneLinePerPointAndThePictureAtTwiceTheSize) {
   Fill(0.5f, 0, 1, 0, 0);
   QChartView* view = Show(GetParam().chart);
   const QStringList lines = charts.DataText(GetParam().chart).split(u'\n');
-  EXPECT_EQ(lines.first(), QString::fromUtf8(GetParam().firstLine));
+  ASSERT_GT(lines.size(), 2);
+  // The header row, then the points with the locale's decimal separator.
+  EXPECT_EQ(lines[1], QString::fromUtf8(GetParam().firstLine).replace(u'.', QLocale().decimalPoint()));
   EXPECT_TRUE(lines.last().isEmpty());  // every line ends with its newline
-  EXPECT_EQ(lines.size() - 1, static_cast<qsizetype>(charts.Samples(GetParam().chart).size()));
+  EXPECT_EQ(lines.size() - 2, static_cast<qsizetype>(charts.Samples(GetParam().chart).size()));
   const QImage image = charts.ChartImage(GetParam().chart, 2);
   EXPECT_EQ(image.size(), view->size() * 2);
   EXPECT_EQ(image.devicePixelRatio(), 2.0);

@@ -3,6 +3,7 @@
 #include "platform/palette.h"
 
 #include <cmath>
+#include <limits>
 
 namespace lab {
 
@@ -59,6 +60,10 @@ PlaneReadout PlaneEditor::Redraw(platform::Canvas& figure, platform::Canvas& cro
   cross.SetBrushStyle(platform::BrushStyle::Clear);
   for (int i = 0; i < ZeroMarkCount; ++i) DrawZeroMarker(cross, ZeroMarks[i].x(), ZeroMarks[i].y());
   ZeroMarkCount = 0;
+  for (int i = 0; i < ZeroArrowCount; ++i) DrawZeroArrow(cross, ZeroArrows[i]);
+  ZeroArrowCount = 0;
+  if (!ZeroLabel.isEmpty()) cross.FillRect(ZeroLabel, background);
+  ZeroLabel = QRect();
   cross.SetPenColor(platform::palette::kBlack);
 
   // 2. The figure.
@@ -82,7 +87,22 @@ PlaneReadout PlaneEditor::Redraw(platform::Canvas& figure, platform::Canvas& cro
     if (const std::optional<QPoint> at = ZeroMarkerPosition(Geometry, zeros_.re[i], zeros_.im[i])) {
       DrawZeroMarker(cross, at->x(), at->y());
       ZeroMarks[ZeroMarkCount++] = *at;
+    } else if (const auto arrow = ZeroEdgeArrow(Geometry, zeros_.re[i], zeros_.im[i])) {
+      DrawZeroArrow(cross, *arrow);
+      ZeroArrows[ZeroArrowCount++] = *arrow;
     }
+  // Two zeros on one spot show as one circle (or arrow): "2" says so.
+  std::optional<QPoint> doubled;
+  if (ZeroMarkCount == 2 && ZeroMarks[0] == ZeroMarks[1]) doubled = ZeroMarks[0] + QPoint(6, -18);
+  if (ZeroArrowCount == 2 && ZeroArrows[0] == ZeroArrows[1]) doubled = ZeroArrows[0][0] + QPoint(-12, -18);
+  if (doubled) {
+    const QString two = QStringLiteral("2");
+    cross.SetFont(font);
+    cross.SetTextColor(platform::palette::kZeroMarker);
+    cross.SetBrushColor(background);
+    cross.TextOut(doubled->x(), doubled->y(), two);
+    ZeroLabel = QRect(*doubled, QSize(cross.TextWidth(two), cross.TextHeight(two)));
+  }
   cross.SetBrushStyle(platform::BrushStyle::Solid);
   cross.SetPenColor(platform::palette::kBlack);
 
@@ -135,6 +155,37 @@ std::optional<QPoint> ZeroMarkerPosition(const PlaneGeometry& g, float re, float
   if (at.x() - kReach < g.CentreX || at.x() + kReach >= g.Width || at.y() - kReach < 0 || at.y() + kReach >= g.Height)
     return {};
   return at;
+}
+
+std::optional<std::array<QPoint, 4>> ZeroEdgeArrow(const PlaneGeometry& g, float re, float im) {
+  if (ZeroMarkerPosition(g, re, im) || !std::isfinite(re) || !std::isfinite(im) || (re == 0 && im == 0)) return {};
+  // The direction in pixels (y downwards), kept wide so that 3e38 divides.
+  long double vx = re, vy = -static_cast<long double>(im);
+  const long double length = std::hypot(vx, vy);
+  vx /= length;
+  vy /= length;
+  constexpr int kInset = 6;
+  const long double cx = g.ZCentreX(), cy = g.OriginY();
+  const long double left = g.CentreX + kInset, right = g.Width - 1 - kInset, top = kInset,
+                    bottom = g.Height - 1 - kInset;
+  long double t = std::numeric_limits<long double>::max();
+  if (vx > 0) t = std::min(t, (right - cx) / vx);
+  if (vx < 0) t = std::min(t, (left - cx) / vx);
+  if (vy > 0) t = std::min(t, (bottom - cy) / vy);
+  if (vy < 0) t = std::min(t, (top - cy) / vy);
+  auto at = [&](long double along, long double across) {
+    return QPoint(RoundPixel(cx + along * vx - across * vy), RoundPixel(cy + along * vy + across * vx));
+  };
+  return std::array<QPoint, 4>{at(t, 0), at(t - 12, 0), at(t - 5, 4), at(t - 5, -4)};
+}
+
+void DrawZeroArrow(platform::Canvas& canvas, const std::array<QPoint, 4>& arrow) {
+  const auto& [tip, tail, head1, head2] = arrow;
+  canvas.MoveTo(tail.x(), tail.y());
+  canvas.LineTo(tip.x(), tip.y());
+  canvas.MoveTo(head1.x(), head1.y());
+  canvas.LineTo(tip.x(), tip.y());
+  canvas.LineTo(head2.x(), head2.y());
 }
 
 namespace {

@@ -57,6 +57,12 @@ class PlaneEditor {
   // The centres of the zero circles drawn last.
   std::array<QPoint, 2> ZeroMarks{};
   int ZeroMarkCount = 0;
+  // The edge arrows of the zeros off the drawn plane, and the box of the
+  // multiplicity label ("2" beside one circle or arrow for two zeros), as
+  // drawn last.
+  std::array<std::array<QPoint, 4>, 2> ZeroArrows{};
+  int ZeroArrowCount = 0;
+  QRect ZeroLabel;
   bool FirstResize = true;
 
   // The numerator's zeros, circled from the next redraw on.
@@ -98,6 +104,11 @@ void DrawZeroMarker(platform::Canvas& canvas, int x, int y);
 // Where the circle of the zero re + j·im goes, or nothing when the circle
 // would not lie wholly in the z-plane's half of the box.
 std::optional<QPoint> ZeroMarkerPosition(const PlaneGeometry& g, float re, float im);
+// For a zero whose circle is not drawn: a short arrow (tip, tail and the two
+// ends of its head) at the edge of the z-plane's half of the box, on the
+// line from the plane's centre towards the zero, pointing out.
+std::optional<std::array<QPoint, 4>> ZeroEdgeArrow(const PlaneGeometry& g, float re, float im);
+void DrawZeroArrow(platform::Canvas& canvas, const std::array<QPoint, 4>& arrow);
 // The static figure: triangle, parabola arc, unit circle, axes, texts.
 void DrawPlaneFigure(platform::Canvas& canvas, const PlaneGeometry& g, const QColor& background, const QFont& font);
 // Its parts: the lines, and the texts over them.

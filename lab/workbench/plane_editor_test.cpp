@@ -263,6 +263,58 @@ TEST_F(PlaneEditorTest, ZerosOffThePlaneAreNotDrawn) {
     for (int x = 0; x < editor.Geometry.CentreX; ++x) ASSERT_NE(image.pixel(x, y), kZero) << x << "," << y;
 }
 
+struct ArrowCase {
+  const char* name;
+  float re, im;
+  bool drawn;
+  QPoint tip;  // from the z-plane's centre; (0, 0) where no arrow
+};
+
+class ZeroEdgeArrowTest : public ::testing::TestWithParam<ArrowCase> {};
+
+// A zero with no circle points from the plane's centre to the edge of the
+// z-plane's half (x 302…603, y 0…384 here), six pixels in.
+TEST_P(ZeroEdgeArrowTest, PointsFromTheEdgeTowardsTheZero) {
+  const ArrowCase& c = GetParam();
+  const PlaneGeometry g = PlaneGeometry::FromSize(kWidth, kHeight);
+  const auto arrow = ZeroEdgeArrow(g, c.re, c.im);
+  ASSERT_EQ(arrow.has_value(), c.drawn);
+  if (!c.drawn) return;
+  const QPoint centre(g.ZCentreX(), g.OriginY());
+  EXPECT_EQ((*arrow)[0] - centre, c.tip);
+  // The tail lies nearer the centre than the tip: the arrow points out.
+  const QPoint tail = (*arrow)[1] - centre;
+  EXPECT_LT(QPoint::dotProduct(tail, tail), QPoint::dotProduct(c.tip, c.tip));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ZeroEdgeArrowTest,
+                         ::testing::Values(ArrowCase{"OnThePlaneACircle", 1, 0, false, {}},
+                                           ArrowCase{"PastTheRightEdge", 2.45f, 0, true, {603 - 6 - 453, 0}},
+                                           ArrowCase{"FarLeft", -9999, 0, true, {308 - 453, 0}},
+                                           ArrowCase{"Huge", 3e38f, 0, true, {603 - 6 - 453, 0}}),
+                         [](const ::testing::TestParamInfo<ArrowCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PlaneEditorTest, ADoubleZeroIsLabelledTwoAndZerosOffThePlaneGetArrows) {
+  const QImage never = image.copy();
+  // b = 1 −2 1: both zeros at z = 1, one circle.
+  editor.SetZeros(ComputeZeros(1, -2, 1));
+  Redraw();
+  ASSERT_EQ(editor.ZeroMarkCount, 2);
+  ASSERT_FALSE(editor.ZeroLabel.isEmpty());
+  EXPECT_GT(CountColour(image.copy(editor.ZeroLabel), kZero), 3);
+  // b = 1 6 9: a double zero at −3, past the left edge: one arrow, labelled.
+  editor.SetZeros(ComputeZeros(1, 6, 9));
+  Redraw();
+  EXPECT_EQ(editor.ZeroMarkCount, 0);
+  ASSERT_EQ(editor.ZeroArrowCount, 2);
+  EXPECT_FALSE(editor.ZeroLabel.isEmpty());
+  EXPECT_GT(CountColour(image, kZero), 15);
+  // Gone again: the picture as before.
+  editor.SetZeros({});
+  Redraw();
+  EXPECT_TRUE(image == never);
+}
+
 TEST_F(PlaneEditorTest, ZerosGoneLeaveThePictureAsIfNeverDrawn) {
   QImage never = image.copy();
   editor.SetZeros(ComputeZeros(1, 0, -1));  // ±1, on the circle and the axis
