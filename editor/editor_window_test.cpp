@@ -210,6 +210,46 @@ TEST_F(EditorWindowTest, SettingsKeepTheLimitsTheTestProgramApplies) {
   }
 }
 
+// A pass mark typed above the number of questions asked is kept, with the
+// test's remark, and stays when the count is raised to meet it.
+TEST_F(EditorWindowTest, APassMarkAboveTheCountIsKeptAsTyped) {
+  const QString path = home_.filePath(QStringLiteral("один.xml"));
+  quiz::test_support::WriteFile(
+      path, quiz::WriteDataPacket(quiz::test_support::MakeTest(QStringLiteral("Один"), 3, "1", "10", "1"),
+                                  quiz::PacketForm::Xml));
+  TestEditorWindow& window = Start({path});
+  auto* passMark = Find<QSpinBox>("PassMarkEdit");
+  auto* count = Find<QSpinBox>("CountEdit");
+  auto* remarks = Find<QListWidget>("TestRemarks");
+  const auto shown = [&] {
+    QStringList texts;
+    for (int i = 0; i < remarks->count(); ++i) texts << remarks->item(i)->text();
+    return texts;
+  };
+  const QString remark = QStringLiteral("Проходной балл (2) больше числа вопросов (1); тест нельзя сдать.");
+
+  passMark->setFocus();
+  QTest::keyClick(passMark, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(passMark, Qt::Key_2);
+  QTest::keyClick(passMark, Qt::Key_Return);
+  EXPECT_EQ(passMark->text(), QStringLiteral("2"));
+  EXPECT_EQ(window.document().SettingValue(Setting::PassMark), 2);
+  EXPECT_TRUE(shown().contains(remark)) << shown().join('|').toStdString();
+  EXPECT_TRUE(window.isWindowModified());
+
+  count->setFocus();
+  QTest::keyClick(count, Qt::Key_Up);
+  EXPECT_EQ(window.document().SettingValue(Setting::QuestionCount), 2);
+  EXPECT_EQ(passMark->text(), QStringLiteral("2"));
+  EXPECT_EQ(window.document().SettingValue(Setting::PassMark), 2);
+  EXPECT_FALSE(shown().contains(remark)) << shown().join('|').toStdString();
+
+  // The other order: the count lowered below the pass mark keeps both.
+  QTest::keyClick(count, Qt::Key_Down);
+  EXPECT_EQ(passMark->text(), QStringLiteral("2"));
+  EXPECT_TRUE(shown().contains(remark)) << shown().join('|').toStdString();
+}
+
 // A setting the test program cannot read stands as written, with the
 // test's remark, until the teacher picks a value.
 TEST_F(EditorWindowTest, ASettingThatIsNoNumberStandsAsWrittenUntilChanged) {

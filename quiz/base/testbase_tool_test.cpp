@@ -470,6 +470,24 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"BlankQuestion", WithRecord(MakeTest("Т"), 2, 0, " \r\n "),
                   "вопрос 3 (запись 2): текст вопроса пуст"},
         CheckCase{"NullQuestion", WithRecord(MakeTest("Т"), 0, 0, nullptr), "вопрос 1 (запись 0): текст вопроса пуст"},
+        CheckCase{"EmptyTypedLineMarkedRight", WithRecord(MakeTest("Т"), 1, 1, "2 - Правильный\r\n - Правильный"),
+                  "вопрос 2 (запись 1): строка ответа 2 помечена как правильная, но пуста"},
+        CheckCase{"PunctuationTypedLineMarkedRight", WithRecord(MakeTest("Т"), 0, 1, " ._, - Правильный"),
+                  "вопрос 1 (запись 0): строка ответа 1 помечена как правильная, но пуста"},
+        CheckCase{"EmptyTypedLineMarkedWrongIsNoRemark",
+                  WithRecord(MakeTest("Т"), 1, 1, "2 - Правильный\r\n - Неправильный"), nullptr},
+        CheckCase{"OptionWithoutText",
+                  WithRecord(WithRecord(MakeTest("Т"), 0, 2, "Выводятся варианты ответов"), 0, 1,
+                             "1 - Правильный\r\n - Неправильный\r\n3"),
+                  "вопрос 1 (запись 0): вариант 2 без текста; студент увидит флажок без подписи."},
+        CheckCase{
+            "EmptyOptionLine",
+            WithRecord(WithRecord(MakeTest("Т"), 0, 2, "Выводятся варианты ответов"), 0, 1, "1 - Правильный\r\n\r\n3"),
+            "вариант 2 без текста"},
+        CheckCase{"OptionsWithText",
+                  WithRecord(WithRecord(MakeTest("Т"), 0, 2, "Выводятся варианты ответов"), 0, 1,
+                             "1 - Правильный\r\n2 - Неправильный"),
+                  nullptr},
         CheckCase{"NoShownCorrectOption",
                   WithRecord(WithRecord(MakeTest("Т"), 0, 2, "Выводятся варианты ответов"), 0, 1,
                              "1\r\n2\r\n3\r\n4\r\n5\r\n6 - Правильный"),
@@ -539,6 +557,28 @@ TEST_F(Tool, CheckReportsEveryFaultyFileAndFailsOnlyThen) {
   EXPECT_TRUE(out_.contains("«3.cds»: поле 3")) << out_.toStdString();
   EXPECT_FALSE(out_.contains("1.xml")) << out_.toStdString();
   EXPECT_NE(Run({"check", Path("none")}), 0);
+}
+
+// The test program would list these under one title; a test it does not
+// list is confused with none.
+TEST_F(Tool, CheckReportsTestsListedUnderOneTitle) {
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("base"));
+  WriteFile(Path("base/а.xml"), WriteDataPacket(MakeTest("Фильтры"), PacketForm::Xml));
+  WriteFile(Path("base/б.cds"), WriteDataPacket(MakeTest(" Фильтры "), PacketForm::Binary));
+  WriteFile(Path("base/в.xml"), WriteDataPacket(MakeTest("Другой"), PacketForm::Xml));
+  WriteFile(Path("base/г.xml"), WriteDataPacket(MakeTest("Фильтры", 3, "x"), PacketForm::Xml));
+  EXPECT_EQ(Run({"check", Path("base")}), 1);
+  EXPECT_TRUE(out_.contains(
+      "Файл «а.xml»: то же название «Фильтры» у теста в файле «б.cds»; в списке тестов их не различить.\n"))
+      << out_.toStdString();
+  EXPECT_TRUE(out_.contains("Файл «б.cds»: то же название «Фильтры» у теста в файле «а.xml»;")) << out_.toStdString();
+  EXPECT_FALSE(out_.contains("в.xml")) << out_.toStdString();
+  EXPECT_FALSE(out_.contains("у теста в файле «г.xml»")) << out_.toStdString();
+  EXPECT_TRUE(out_.contains("Проверено файлов: 4, с замечаниями: 3.")) << out_.toStdString();
+
+  ASSERT_TRUE(QFile::remove(Path("base/б.cds")));
+  Run({"check", Path("base")});
+  EXPECT_FALSE(out_.contains("то же название")) << out_.toStdString();
 }
 
 TEST_F(Tool, DumpThenBuildGivesBackTheFileInEachForm) {
