@@ -657,10 +657,17 @@ std::vector<PacketRemark> PacketRemarks(const DataPacket& packet) {
       if (!correct(lines.size()))
         remark(QStringLiteral("нет строки ответа с пометкой «%1»; верного ответа нет.").arg(kCorrectMarker));
       for (qsizetype line = 0; line < lines.size(); ++line) {
-        if (lines[line].contains(kCorrectMarker) && AcceptsEmptyAnswer(QString(lines[line]).remove(kCorrectMarker)))
-          remark(QStringLiteral("строка ответа %1 помечена как правильная, но пуста (пробелы и знаки «_;.,» при "
-                                "сравнении не учитываются); пустой ответ будет засчитан верным.")
-                     .arg(line + 1));
+        const QString text = QString(lines[line]).remove(kCorrectMarker);
+        if (!lines[line].contains(kCorrectMarker) || !AcceptsEmptyAnswer(text)) continue;
+        const QString free = QStringLiteral("; пустой ответ будет засчитан верным.");
+        if (text.trimmed().isEmpty())
+          remark(QStringLiteral("строка ответа %1 помечена как правильная, но пуста").arg(line + 1) + free);
+        else
+          remark(QStringLiteral("строка ответа %1 («%2») помечена как правильная, но при сравнении пуста: пробелы "
+                                "и знаки «_», «;», «.», «,» не учитываются")
+                     .arg(line + 1)
+                     .arg(QuotedPart(text.trimmed())) +
+                 free);
       }
     } else if (kind == kOptionsKindText) {
       if (lines.size() > 5)

@@ -473,7 +473,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"EmptyTypedLineMarkedRight", WithRecord(MakeTest("Т"), 1, 1, "2 - Правильный\r\n - Правильный"),
                   "вопрос 2 (запись 1): строка ответа 2 помечена как правильная, но пуста"},
         CheckCase{"PunctuationTypedLineMarkedRight", WithRecord(MakeTest("Т"), 0, 1, " ._, - Правильный"),
-                  "вопрос 1 (запись 0): строка ответа 1 помечена как правильная, но пуста"},
+                  "вопрос 1 (запись 0): строка ответа 1 («._,») помечена как правильная, но при сравнении пуста"},
         CheckCase{"EmptyTypedLineMarkedWrongIsNoRemark",
                   WithRecord(MakeTest("Т"), 1, 1, "2 - Правильный\r\n - Неправильный"), nullptr},
         CheckCase{"OptionWithoutText",
