@@ -604,6 +604,31 @@ TEST_F(EditorWindowTest, AFormThatCannotHoldTheTestOffersAnother) {
   EXPECT_FALSE(window.isWindowModified());
 }
 
+// Saved in the other form beside its file, the test would be listed twice
+// under its title: the test's remarks say so as soon as it is saved.
+TEST_F(EditorWindowTest, ACopyBesideTheFileIsRemarkedOnAfterSaveAs) {
+  TestEditorWindow& window = Start({shipped_.first()});
+  const QString title = window.document().SettingText(Setting::Title);
+  auto* remarks = Find<QListWidget>("TestRemarks");
+  const auto shown = [&] {
+    QStringList texts;
+    for (int i = 0; i < remarks->count(); ++i) texts << remarks->item(i)->text();
+    return texts.join('|');
+  };
+  EXPECT_FALSE(shown().contains(QStringLiteral("То же название"))) << shown().toStdString();
+  ScopedSaveTargetHook target([&](QWidget*, const QString&, const QStringList&, int format) {
+    for (int i = 0; i < int(SaveFormats().size()); ++i)
+      if (SaveFormats()[size_t(i)].form == quiz::PacketForm::Binary) format = i;
+    return SaveTarget{home_.filePath(QStringLiteral("копия.cds")), format};
+  });
+  QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+  ASSERT_EQ(QFileInfo(window.document().path()).fileName(), QStringLiteral("копия.cds"));
+  EXPECT_TRUE(shown().contains(QStringLiteral("То же название «%1» у теста в файле «%2»")
+                                   .arg(quiz::QuotedPart(title.trimmed()), QFileInfo(shipped_.first()).fileName())))
+      << shown().toStdString();
+}
+
 TEST_F(EditorWindowTest, ANewTestIsSavedWhereTheTeacherChooses) {
   TestEditorWindow& window = Start({});
   EXPECT_TRUE(window.document().path().isEmpty());
