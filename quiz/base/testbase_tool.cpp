@@ -885,6 +885,12 @@ int Build(const QStringList& args, QTextStream& err) {
         << "»: имя начинается с точки, такой файл скрыт, и KvartoTests не покажет его в списке тестов.\n";
   for (const QString& problem : CheckPacket(packet))
     err << "kvarto-testbase: внимание, «" << paths[1] << "»: " << problem << '\n';
+  if (unusable.isEmpty()) {
+    const QString title = packet.records.empty() ? QString() : TextOf(packet.records.front(), 4);
+    const QString sameTitle =
+        SameTitleRemark(title, paths[1], LoadCatalogue(QFileInfo(paths[1]).absolutePath()).catalogue);
+    if (!sameTitle.isEmpty()) err << "kvarto-testbase: внимание, «" << paths[1] << "»: " << sameTitle << '\n';
+  }
   return 0;
 }
 

@@ -579,6 +579,14 @@ TEST_F(Tool, CheckReportsTestsListedUnderOneTitle) {
   ASSERT_TRUE(QFile::remove(Path("base/б.cds")));
   Run({"check", Path("base")});
   EXPECT_FALSE(out_.contains("то же название")) << out_.toStdString();
+
+  // build warns of it as check would report it.
+  WriteFile(Path("t.txt"), kSource);
+  ASSERT_EQ(Run({"build", Path("t.txt"), Path("д.xml")}), 0) << err_.toStdString();
+  EXPECT_FALSE(err_.contains("то же название")) << err_.toStdString();
+  ASSERT_EQ(Run({"build", Path("t.txt"), Path("е.cds")}), 0) << err_.toStdString();
+  EXPECT_TRUE(err_.contains("внимание, «" + Path("е.cds") + "»: то же название «Фильтры» у теста в файле «д.xml»"))
+      << err_.toStdString();
 }
 
 TEST_F(Tool, DumpThenBuildGivesBackTheFileInEachForm) {
