@@ -743,10 +743,13 @@ QString SameTitleRemark(const QString& title, const QString& path, const TestCat
       others.append(QStringLiteral("«%1»").arg(detail::ShownFileName(entry.file)));
   }
   if (others.isEmpty()) return {};
+  // A folder of copies would make each remark name every other file.
+  constexpr qsizetype kNamed = 3;
+  QString named = others.mid(0, kNamed).join(QStringLiteral(", "));
+  if (others.size() > kNamed) named += QStringLiteral(" и ещё %1").arg(others.size() - kNamed);
   return QStringLiteral("то же название «%1» у %2 %3; в списке тестов их не различить.")
       .arg(QuotedPart(title.trimmed()),
-           others.size() == 1 ? QStringLiteral("теста в файле") : QStringLiteral("тестов в файлах"),
-           others.join(QStringLiteral(", ")));
+           others.size() == 1 ? QStringLiteral("теста в файле") : QStringLiteral("тестов в файлах"), named);
 }
 
 namespace {

@@ -576,6 +576,15 @@ TEST_F(Tool, CheckReportsTestsListedUnderOneTitle) {
   EXPECT_FALSE(out_.contains("у теста в файле «г.xml»")) << out_.toStdString();
   EXPECT_TRUE(out_.contains("Проверено файлов: 4, с замечаниями: 3.")) << out_.toStdString();
 
+  // Of many, a few are named.
+  for (const char* name : {"base/ж.xml", "base/з.xml", "base/и.xml"})
+    WriteFile(Path(name), WriteDataPacket(MakeTest("Фильтры"), PacketForm::Xml));
+  Run({"check", Path("base")});
+  EXPECT_TRUE(
+      out_.contains("Файл «а.xml»: то же название «Фильтры» у тестов в файлах «б.cds», «ж.xml», «з.xml» и ещё 1;"))
+      << out_.toStdString();
+  for (const char* name : {"base/ж.xml", "base/з.xml", "base/и.xml"}) ASSERT_TRUE(QFile::remove(Path(name)));
+
   ASSERT_TRUE(QFile::remove(Path("base/б.cds")));
   Run({"check", Path("base")});
   EXPECT_FALSE(out_.contains("то же название")) << out_.toStdString();
