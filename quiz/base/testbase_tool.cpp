@@ -659,15 +659,15 @@ std::vector<PacketRemark> PacketRemarks(const DataPacket& packet) {
       for (qsizetype line = 0; line < lines.size(); ++line) {
         const QString text = QString(lines[line]).remove(kCorrectMarker);
         if (!lines[line].contains(kCorrectMarker) || !AcceptsEmptyAnswer(text)) continue;
-        const QString free = QStringLiteral("; пустой ответ будет засчитан верным.");
+        const QString emptyIsRight = QStringLiteral("; пустой ответ будет засчитан верным.");
         if (text.trimmed().isEmpty())
-          remark(QStringLiteral("строка ответа %1 помечена как правильная, но пуста").arg(line + 1) + free);
+          remark(QStringLiteral("строка ответа %1 помечена как правильная, но пуста").arg(line + 1) + emptyIsRight);
         else
           remark(QStringLiteral("строка ответа %1 («%2») помечена как правильная, но при сравнении пуста: пробелы "
                                 "и знаки «_», «;», «.», «,» не учитываются")
                      .arg(line + 1)
                      .arg(QuotedPart(text.trimmed())) +
-                 free);
+                 emptyIsRight);
       }
     } else if (kind == kOptionsKindText) {
       if (lines.size() > 5)
