@@ -210,6 +210,46 @@ TEST_F(EditorWindowTest, SettingsKeepTheLimitsTheTestProgramApplies) {
   }
 }
 
+// A pass mark typed above the number of questions asked is kept, with the
+// test's remark, and stays when the count is raised to meet it.
+TEST_F(EditorWindowTest, APassMarkAboveTheCountIsKeptAsTyped) {
+  const QString path = home_.filePath(QStringLiteral("один.xml"));
+  quiz::test_support::WriteFile(
+      path, quiz::WriteDataPacket(quiz::test_support::MakeTest(QStringLiteral("Один"), 3, "1", "10", "1"),
+                                  quiz::PacketForm::Xml));
+  TestEditorWindow& window = Start({path});
+  auto* passMark = Find<QSpinBox>("PassMarkEdit");
+  auto* count = Find<QSpinBox>("CountEdit");
+  auto* remarks = Find<QListWidget>("TestRemarks");
+  const auto shown = [&] {
+    QStringList texts;
+    for (int i = 0; i < remarks->count(); ++i) texts << remarks->item(i)->text();
+    return texts;
+  };
+  const QString remark = QStringLiteral("Проходной балл (2) больше числа вопросов (1); тест нельзя сдать.");
+
+  passMark->setFocus();
+  QTest::keyClick(passMark, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(passMark, Qt::Key_2);
+  QTest::keyClick(passMark, Qt::Key_Return);
+  EXPECT_EQ(passMark->text(), QStringLiteral("2"));
+  EXPECT_EQ(window.document().SettingValue(Setting::PassMark), 2);
+  EXPECT_TRUE(shown().contains(remark)) << shown().join('|').toStdString();
+  EXPECT_TRUE(window.isWindowModified());
+
+  count->setFocus();
+  QTest::keyClick(count, Qt::Key_Up);
+  EXPECT_EQ(window.document().SettingValue(Setting::QuestionCount), 2);
+  EXPECT_EQ(passMark->text(), QStringLiteral("2"));
+  EXPECT_EQ(window.document().SettingValue(Setting::PassMark), 2);
+  EXPECT_FALSE(shown().contains(remark)) << shown().join('|').toStdString();
+
+  // The other order: the count lowered below the pass mark keeps both.
+  QTest::keyClick(count, Qt::Key_Down);
+  EXPECT_EQ(passMark->text(), QStringLiteral("2"));
+  EXPECT_TRUE(shown().contains(remark)) << shown().join('|').toStdString();
+}
+
 // A setting the test program cannot read stands as written, with the
 // test's remark, until the teacher picks a value.
 TEST_F(EditorWindowTest, ASettingThatIsNoNumberStandsAsWrittenUntilChanged) {
@@ -562,6 +602,31 @@ TEST_F(EditorWindowTest, AFormThatCannotHoldTheTestOffersAnother) {
   EXPECT_EQ(window.document().path(), QFileInfo(home_.filePath(QStringLiteral("копия.xml"))).absoluteFilePath());
   EXPECT_EQ(Read(window.document().path()).records, window.document().packet().records);
   EXPECT_FALSE(window.isWindowModified());
+}
+
+// Saved in the other form beside its file, the test would be listed twice
+// under its title: the test's remarks say so as soon as it is saved.
+TEST_F(EditorWindowTest, ACopyBesideTheFileIsRemarkedOnAfterSaveAs) {
+  TestEditorWindow& window = Start({shipped_.first()});
+  const QString title = window.document().SettingText(Setting::Title);
+  auto* remarks = Find<QListWidget>("TestRemarks");
+  const auto shown = [&] {
+    QStringList texts;
+    for (int i = 0; i < remarks->count(); ++i) texts << remarks->item(i)->text();
+    return texts.join('|');
+  };
+  EXPECT_FALSE(shown().contains(QStringLiteral("То же название"))) << shown().toStdString();
+  ScopedSaveTargetHook target([&](QWidget*, const QString&, const QStringList&, int format) {
+    for (int i = 0; i < int(SaveFormats().size()); ++i)
+      if (SaveFormats()[size_t(i)].form == quiz::PacketForm::Binary) format = i;
+    return SaveTarget{home_.filePath(QStringLiteral("копия.cds")), format};
+  });
+  QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+  ASSERT_EQ(QFileInfo(window.document().path()).fileName(), QStringLiteral("копия.cds"));
+  EXPECT_TRUE(shown().contains(QStringLiteral("То же название «%1» у теста в файле «%2»")
+                                   .arg(quiz::QuotedPart(title.trimmed()), QFileInfo(shipped_.first()).fileName())))
+      << shown().toStdString();
 }
 
 TEST_F(EditorWindowTest, ANewTestIsSavedWhereTheTeacherChooses) {

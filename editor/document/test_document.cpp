@@ -260,6 +260,7 @@ platform::Outcome<TestDocument> TestDocument::Open(const QString& path) {
   document.packet_ = std::move(*packet);
   document.saved_ = document.packet_;
   document.history_.push_back({document.packet_, {}, -1, -1, {}});
+  document.ReadFolderTitles();
   return document;
 }
 
@@ -306,7 +307,9 @@ SettingLimits TestDocument::Limits(Setting setting) const {
     case Setting::Title:
       return {0, 0, QStringLiteral("Название теста в списке тестов, из которого студент выбирает тест.")};
     case Setting::PassMark:
-      return {0, std::max(SettingValue(Setting::QuestionCount).value_or(kMost), 0),
+      // One above the count is kept as typed, with the checker's remark:
+      // the teacher may be about to raise the count.
+      return {0, kMost,
               QStringLiteral("Сколько правильных ответов нужно для зачёта; не больше числа вопросов за прогон, "
                              "иначе тест нельзя сдать; 0 — зачёт при любых ответах.")};
     case Setting::Minutes:
@@ -491,8 +494,15 @@ void TestDocument::EndTyping() { typingOpen_ = false; }
 const std::vector<QStringList>& TestDocument::Remarks() const {
   if (!remarks_) {
     remarks_.emplace(packet_.records.size() + 1);
+    bool listed = true;
     for (const quiz::PacketRemark& remark : quiz::PacketRemarks(packet_)) {
       if (remark.record < questionCount()) (*remarks_)[size_t(remark.record + 1)].append(Capitalised(remark.text));
+      if (remark.blocking) listed = false;
+    }
+    // Only a test that is listed can be confused with another in the list.
+    if (listed) {
+      const QString sameTitle = quiz::SameTitleRemark(SettingText(Setting::Title), path_, folderTests_);
+      if (!sameTitle.isEmpty()) remarks_->front().append(Capitalised(sameTitle));
     }
   }
   return *remarks_;
@@ -563,7 +573,13 @@ platform::Outcome<> TestDocument::SaveAs(const QString& path, PacketForm form, P
   encoding_ = encoding;
   saved_ = packet_;
   typingOpen_ = false;
+  ReadFolderTitles();
   return {};
+}
+
+void TestDocument::ReadFolderTitles() {
+  folderTests_ = path_.isEmpty() ? quiz::TestCatalogue() : quiz::LoadCatalogue(QFileInfo(path_).path()).catalogue;
+  remarks_.reset();
 }
 
 bool TestDocument::ChangedOnDisk() const {

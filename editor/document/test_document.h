@@ -10,6 +10,7 @@
 #include "quiz/base/data_packet.h"
 #include "quiz/base/file_save.h"
 #include "quiz/base/packet_writer.h"
+#include "quiz/base/test_base.h"
 #include "quiz/run/question.h"
 
 #include <QByteArray>
@@ -106,8 +107,9 @@ class TestDocument {
   // A number setting that is a decimal integer; nothing otherwise (and for
   // the title).
   std::optional<int> SettingValue(Setting setting) const;
-  // Depend on the current settings and questions (the pass mark is at most
-  // the number of questions asked).
+  // Depend on the current questions. A pass mark above the number of
+  // questions asked is within the limits: it is kept as typed and remarked
+  // on, whichever of the two was changed last.
   SettingLimits Limits(Setting setting) const;
   // Stores `text` as given (the checker's remarks say what will not run). A
   // table without records gets its first question to hold it, and a table
@@ -154,12 +156,16 @@ class TestDocument {
   void EndTyping();
 
   // ---- checks: the remarks of kvarto-testbase check ----
-  // About the test as a whole: its table and settings.
+  // About the test as a whole: its table and settings, and its title when
+  // another test of its folder is listed under it (the folder as read when
+  // the test was opened or last saved, or by ReadFolderTitles()).
   QStringList TestRemarks() const;
   // About question `i`.
   QStringList QuestionRemarks(int i) const;
   // Whether the test program would list and start this test.
   bool Runnable() const;
+  // Reads again the titles of the other tests of the file's folder.
+  void ReadFolderTitles();
 
   // ---- trying a question ----
   // Question `i` as the test program presents it.
@@ -217,6 +223,8 @@ class TestDocument {
   size_t current_ = 0;
   bool typingOpen_ = false;
   mutable std::optional<std::vector<QStringList>> remarks_;
+  // The tests listed in the file's folder, this file's own entry included.
+  quiz::TestCatalogue folderTests_;
   quiz::WriteCall write_;
   // What the file held when opened or last saved: its size and SHA-256.
   qint64 diskSize_ = -1;

@@ -184,6 +184,8 @@ TEST_F(DocumentTest, EveryShippedSourceSavesBackInEachForm) {
       ASSERT_TRUE(back.ok());
       EXPECT_EQ(back->records, packet->records);
       EXPECT_EQ(quiz::WriteDataPacket(*back, format.form, format.encoding), ReadBytes(path));
+      // Left beside the next form, it would be a second test of the same title.
+      ASSERT_TRUE(QFile::remove(path));
     }
   }
 }
@@ -297,9 +299,12 @@ TEST_F(DocumentTest, ANewTestRunsAndSavesInEveryForm) {
   EXPECT_EQ(document.packet().fieldNames.size(), 7);
   EXPECT_EQ(document.questionCount(), 1);
   EXPECT_TRUE(document.Runnable());
-  // Runnable; the one remark asks for the question's text.
-  EXPECT_EQ(quiz::CheckPacket(document.packet()),
-            QStringList{QStringLiteral("вопрос 1 (запись 0): текст вопроса пуст; студент увидит пустой вопрос.")});
+  // Runnable; the remarks ask for the question's text and the options' texts.
+  EXPECT_EQ(
+      quiz::CheckPacket(document.packet()),
+      QStringList({QStringLiteral("вопрос 1 (запись 0): текст вопроса пуст; студент увидит пустой вопрос."),
+                   QStringLiteral("вопрос 1 (запись 0): вариант 1 без текста; студент увидит флажок без подписи."),
+                   QStringLiteral("вопрос 1 (запись 0): вариант 2 без текста; студент увидит флажок без подписи.")}));
   EXPECT_FALSE(document.Save().ok());
   for (const SaveFormat& format : SaveFormats()) {
     const QString path = Path(QStringLiteral("новый.") + format.suffix);
@@ -322,7 +327,6 @@ TEST_F(DocumentTest, SettingsReadAsTextAndAsNumbersWithTheirLimits) {
   EXPECT_EQ(document.SettingValue(Setting::Minutes), 10);
   EXPECT_EQ(document.SettingValue(Setting::QuestionCount), 3);
   EXPECT_EQ(document.SettingValue(Setting::Title), std::nullopt);
-  EXPECT_EQ(document.Limits(Setting::PassMark).maximum, 3);
   EXPECT_EQ(document.Limits(Setting::QuestionCount).minimum, 1);
   EXPECT_EQ(document.Limits(Setting::Minutes).minimum, 0);
   for (Setting setting : kSettings) EXPECT_FALSE(document.Limits(setting).meaning.isEmpty());
@@ -333,8 +337,26 @@ TEST_F(DocumentTest, SettingsReadAsTextAndAsNumbersWithTheirLimits) {
   document.SetSetting(Setting::Minutes, QStringLiteral("много"));
   EXPECT_EQ(document.SettingValue(Setting::Minutes), std::nullopt);
   EXPECT_FALSE(document.Runnable());
+}
+
+// A pass mark above the number of questions asked is kept as typed, in
+// either order, with the checker's remark; raising the count mends it.
+TEST_F(DocumentTest, APassMarkAboveTheCountIsKeptWithARemark) {
+  TestDocument document = OpenFile(Put("t.xml", ThreeQuestions()));
+  const QString remark = QStringLiteral("Проходной балл (2) больше числа вопросов (1); тест нельзя сдать.");
   document.SetSettingValue(Setting::QuestionCount, 1);
-  EXPECT_EQ(document.Limits(Setting::PassMark).maximum, 1);
+  EXPECT_GE(document.Limits(Setting::PassMark).maximum, 2);
+  EXPECT_EQ(document.SettingValue(Setting::PassMark), 2);
+  EXPECT_TRUE(document.TestRemarks().contains(remark)) << document.TestRemarks().join('|').toStdString();
+
+  document.SetSettingValue(Setting::PassMark, 1);
+  document.SetSettingValue(Setting::PassMark, 2);
+  EXPECT_EQ(document.SettingValue(Setting::PassMark), 2);
+  EXPECT_TRUE(document.TestRemarks().contains(remark)) << document.TestRemarks().join('|').toStdString();
+
+  document.SetSettingValue(Setting::QuestionCount, 2);
+  EXPECT_EQ(document.SettingValue(Setting::PassMark), 2);
+  EXPECT_TRUE(document.TestRemarks().isEmpty()) << document.TestRemarks().join('|').toStdString();
 }
 
 // ---- edits, undo and redo ----
@@ -683,6 +705,96 @@ TEST(PacketRemarks, TheCheckerReportsEachRemarkWithItsRecord) {
   EXPECT_EQ(remarks[0].record, 2);
   EXPECT_FALSE(remarks[0].blocking);
   EXPECT_EQ(quiz::CheckPacket(packet), QStringList{"вопрос 3 (запись 2): " + remarks[0].text});
+}
+
+// The checker's remarks on a line that gives points for nothing and on a
+// blank check box agree with what the test program does with such a line.
+struct BlankLineCase {
+  const char* name;
+  QString kind;
+  QString lines;
+  bool blank;  // an empty answer is marked right, or an option is shown without text
+};
+void PrintTo(const BlankLineCase& c, std::ostream* os) { *os << c.name; }
+
+class BlankAnswerLine : public DocumentTest, public testing::WithParamInterface<BlankLineCase> {};
+
+TEST_P(BlankAnswerLine, IsRemarkedExactlyWhenTheTestProgramWouldTakeItSo) {
+  const BlankLineCase& c = GetParam();
+  DataPacket packet = ThreeQuestions();
+  packet.records[1].Set(2, c.kind);
+  packet.records[1].Set(1, c.lines);
+  TestDocument document = OpenFile(Put("t.xml", packet));
+  const quiz::PresentedQuestion shown = document.Preview(1);
+  bool blankShown = false;
+  for (int i = 0; i < shown.shownOptionCount(); ++i) blankShown |= shown.options[size_t(i)].caption.trimmed().isEmpty();
+  const bool emptyIsRight = document.Mark(1, QString(), {}).right;
+  EXPECT_EQ(c.kind == quiz::kTypedKindText ? emptyIsRight : blankShown, c.blank);
+
+  const QString remarks = document.QuestionRemarks(1).join('|');
+  const bool remarked = remarks.contains(QStringLiteral("пустой ответ будет засчитан верным")) ||
+                        remarks.contains(QStringLiteral("флажок без подписи"));
+  EXPECT_EQ(remarked, c.blank) << remarks.toStdString();
+}
+
+const QString kTyped = quiz::kTypedKindText;
+const QString kOptions = quiz::kOptionsKindText;
+
+INSTANTIATE_TEST_SUITE_P(Lines, BlankAnswerLine,
+                         testing::Values(BlankLineCase{"EmptyRightLine", kTyped, "0.5" + kR + "\r\n" + kR, true},
+                                         BlankLineCase{"BlanksRightLine", kTyped, "  " + kR, true},
+                                         BlankLineCase{"PunctuationRightLine", kTyped, " .,;_ " + kR, true},
+                                         BlankLineCase{"TabAroundRightLine", kTyped, "\t" + kR, true},
+                                         BlankLineCase{"TabInsideRightLine", kTyped, "_\t_" + kR, false},
+                                         BlankLineCase{"AsteriskRightLine", kTyped, "*" + kR, false},
+                                         BlankLineCase{"ZeroRightLine", kTyped, "0" + kR, false},
+                                         BlankLineCase{"EmptyWrongLine", kTyped, "0.5" + kR + "\r\n" + kW, false},
+                                         BlankLineCase{"EmptyOption", kOptions, "да" + kR + "\r\n\r\nнет" + kW, true},
+                                         BlankLineCase{"MarkerOnlyOption", kOptions, "да" + kR + "\r\n " + kW, true},
+                                         BlankLineCase{"BlankRightOption", kOptions, "  " + kR + "\r\nнет", true},
+                                         BlankLineCase{"BlankSixthOptionIsNotShown", kOptions,
+                                                       "1" + kR + "\r\n2\r\n3\r\n4\r\n5\r\n" + kW, false},
+                                         BlankLineCase{"OptionsWithText", kOptions, "да" + kR + "\r\nнет" + kW, false}),
+                         [](const testing::TestParamInfo<BlankLineCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Two tests of one folder under one title cannot be told apart in the list:
+// the editor says so when it opens or saves a test, and as the title is
+// typed.
+TEST_F(DocumentTest, ATitleAnotherTestOfTheFolderHasIsRemarked) {
+  DataPacket other = ThreeQuestions();
+  other.records[0].Set(4, QStringLiteral("Другой"));
+  Put("другой.xml", other);
+  const auto sameTitle = [](const TestDocument& document) {
+    return document.TestRemarks().filter(QStringLiteral("То же название")).join('|');
+  };
+  TestDocument document = OpenFile(Put("тест.xml", ThreeQuestions()));
+  EXPECT_EQ(sameTitle(document), QString());
+
+  // Saved in the other form beside the first file, the test is listed twice.
+  ASSERT_TRUE(document.SaveAs(Path("тест.cds"), PacketForm::Binary, PacketEncoding::Windows1251).ok());
+  EXPECT_EQ(sameTitle(document),
+            QStringLiteral("То же название «Тест» у теста в файле «тест.xml»; в списке тестов их не различить."));
+  EXPECT_EQ(sameTitle(OpenFile(Path("тест.xml"))),
+            QStringLiteral("То же название «Тест» у теста в файле «тест.cds»; в списке тестов их не различить."));
+
+  document.SetSetting(Setting::Title, QStringLiteral("Тест 2"));
+  EXPECT_EQ(sameTitle(document), QString());
+  document.SetSetting(Setting::Title, QStringLiteral(" Другой "));
+  EXPECT_TRUE(sameTitle(document).contains(QStringLiteral("«Другой» у теста в файле «другой.xml»")))
+      << sameTitle(document).toStdString();
+  // A test the program would not list is confused with none.
+  document.SetSetting(Setting::QuestionCount, QStringLiteral("много"));
+  EXPECT_EQ(sameTitle(document), QString());
+  document.SetSetting(Setting::QuestionCount, QStringLiteral("3"));
+
+  // Three files under one title: each names the other two.
+  Put("ещё.xml", other);
+  document.ReadFolderTitles();
+  EXPECT_TRUE(sameTitle(document).contains(QStringLiteral("у тестов в файлах «другой.xml», «ещё.xml»")))
+      << sameTitle(document).toStdString();
+  EXPECT_EQ(sameTitle(TestDocument::New()), QString());
 }
 
 // ---- trying a question ----

@@ -562,6 +562,23 @@ platform::Outcome<DataPacket> ParseRecordsJson(const QByteArray& json, const QSt
   return packet;
 }
 
+namespace {
+
+// Whether a typed answer line matches an empty answer: the test program
+// compares answers without the control characters and blanks around them and
+// without any " ", "_", ";", "." and ",", so a line of nothing else accepts
+// an answer of nothing.
+bool AcceptsEmptyAnswer(const QString& line) {
+  qsizetype begin = 0;
+  qsizetype end = line.size();
+  while (begin < end && line[begin].unicode() <= 32) ++begin;
+  while (end > begin && line[end - 1].unicode() <= 32) --end;
+  return std::all_of(line.begin() + begin, line.begin() + end,
+                     [](QChar c) { return QStringView(u" _;.,").contains(c); });
+}
+
+}  // namespace
+
 std::vector<PacketRemark> PacketRemarks(const DataPacket& packet) {
   const qsizetype fields = packet.fieldNames.size();
   if (fields < 5)
@@ -639,11 +656,29 @@ std::vector<PacketRemark> PacketRemarks(const DataPacket& packet) {
     if (kind == kTypedKindText) {
       if (!correct(lines.size()))
         remark(QStringLiteral("нет строки ответа с пометкой «%1»; верного ответа нет.").arg(kCorrectMarker));
+      for (qsizetype line = 0; line < lines.size(); ++line) {
+        const QString text = QString(lines[line]).remove(kCorrectMarker);
+        if (!lines[line].contains(kCorrectMarker) || !AcceptsEmptyAnswer(text)) continue;
+        const QString emptyIsRight = QStringLiteral("; пустой ответ будет засчитан верным.");
+        if (text.trimmed().isEmpty())
+          remark(QStringLiteral("строка ответа %1 помечена как правильная, но пуста").arg(line + 1) + emptyIsRight);
+        else
+          remark(QStringLiteral("строка ответа %1 («%2») помечена как правильная, но при сравнении пуста: пробелы "
+                                "и знаки «_», «;», «.», «,» не учитываются")
+                     .arg(line + 1)
+                     .arg(QuotedPart(text.trimmed())) +
+                 emptyIsRight);
+      }
     } else if (kind == kOptionsKindText) {
       if (lines.size() > 5)
         remark(QStringLiteral("вариантов %1, показаны будут только первые пять.").arg(lines.size()));
       if (!correct(5))
         remark(QStringLiteral("среди показанных вариантов нет правильного; верным будет ответ без отметок."));
+      for (qsizetype line = 0; line < std::min<qsizetype>(lines.size(), 5); ++line) {
+        const bool right = lines[line].contains(kCorrectMarker);
+        if (QString(lines[line]).remove(right ? kCorrectMarker : kWrongMarker).trimmed().isEmpty())
+          remark(QStringLiteral("вариант %1 без текста; студент увидит флажок без подписи.").arg(line + 1));
+      }
     } else {
       remark(QStringLiteral("вид ответа «%1» — ни «%2», ни «%3»; ответ всегда будет неверным.")
                  .arg(QuotedPart(kind), kTypedKindText, kOptionsKindText));
@@ -687,6 +722,34 @@ QStringList CheckTestFile(const QString& path) {
   QStringList problems = CheckPacket(*read);
   for (QString& problem : problems) problem = detail::PacketError(name, problem);
   return problems;
+}
+
+namespace {
+
+// The same file by whatever path it was reached.
+QString FileIdentity(const QString& path) {
+  const QFileInfo info(path);
+  const QString canonical = info.canonicalFilePath();
+  return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+}  // namespace
+
+QString SameTitleRemark(const QString& title, const QString& path, const TestCatalogue& catalogue) {
+  const QString self = FileIdentity(path);
+  QStringList others;
+  for (const CatalogueEntry& entry : catalogue.entries) {
+    if (entry.title.trimmed() == title.trimmed() && FileIdentity(entry.file) != self)
+      others.append(QStringLiteral("«%1»").arg(detail::ShownFileName(entry.file)));
+  }
+  if (others.isEmpty()) return {};
+  // A folder of copies would make each remark name every other file.
+  constexpr qsizetype kNamed = 3;
+  QString named = others.mid(0, kNamed).join(QStringLiteral(", "));
+  if (others.size() > kNamed) named += QStringLiteral(" и ещё %1").arg(others.size() - kNamed);
+  return QStringLiteral("то же название «%1» у %2 %3; в списке тестов их не различить.")
+      .arg(QuotedPart(title.trimmed()),
+           others.size() == 1 ? QStringLiteral("теста в файле") : QStringLiteral("тестов в файлах"), named);
 }
 
 namespace {
@@ -825,6 +888,12 @@ int Build(const QStringList& args, QTextStream& err) {
         << "»: имя начинается с точки, такой файл скрыт, и KvartoTests не покажет его в списке тестов.\n";
   for (const QString& problem : CheckPacket(packet))
     err << "kvarto-testbase: внимание, «" << paths[1] << "»: " << problem << '\n';
+  if (unusable.isEmpty()) {
+    const QString title = packet.records.empty() ? QString() : TextOf(packet.records.front(), 4);
+    const QString sameTitle =
+        SameTitleRemark(title, paths[1], LoadCatalogue(QFileInfo(paths[1]).absolutePath()).catalogue);
+    if (!sameTitle.isEmpty()) err << "kvarto-testbase: внимание, «" << paths[1] << "»: " << sameTitle << '\n';
+  }
   return 0;
 }
 
@@ -858,9 +927,17 @@ int Check(const QStringList& args, QTextStream& out, QTextStream& err) {
     return 1;
   }
   const QStringList files = ListTestFiles(args[0]);
+  // Tests listed under one title are told apart by nothing the student sees.
+  const TestCatalogue listed = LoadCatalogue(args[0]).catalogue;
+  std::map<QString, QString> sameTitle;
+  for (const CatalogueEntry& entry : listed.entries) {
+    if (const QString remark = SameTitleRemark(entry.title, entry.file, listed); !remark.isEmpty())
+      sameTitle[entry.file] = detail::PacketError(detail::ShownFileName(entry.file), remark);
+  }
   int faulty = 0;
   for (const QString& path : files) {
-    const QStringList problems = CheckTestFile(path);
+    QStringList problems = CheckTestFile(path);
+    if (const auto found = sameTitle.find(path); found != sameTitle.end()) problems.append(found->second);
     if (!problems.isEmpty()) ++faulty;
     for (const QString& problem : problems) out << problem << '\n';
   }

@@ -4,6 +4,7 @@
 
 #include "platform/text/outcome.h"
 #include "quiz/base/data_packet.h"
+#include "quiz/base/test_base.h"
 
 #include <QByteArray>
 #include <QString>
@@ -44,6 +45,13 @@ QStringList CheckPacket(const DataPacket& packet);
 QStringList UnusableReasons(const DataPacket& packet);
 // The same for a file, a read error included.
 QStringList CheckTestFile(const QString& path);
+
+// The remark on the test of file `path` listed under `title` when the
+// catalogue of its folder lists other files under the same title (blanks
+// around it aside): the student could not tell them apart. Empty when no
+// other file has it. `path` need not be in the catalogue (a test being
+// edited).
+QString SameTitleRemark(const QString& title, const QString& path, const TestCatalogue& catalogue);
 
 // The whole command line after the program's name; returns the exit status.
 int RunTestbaseTool(const QStringList& arguments, QTextStream& out, QTextStream& err);

@@ -470,6 +470,24 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"BlankQuestion", WithRecord(MakeTest("Т"), 2, 0, " \r\n "),
                   "вопрос 3 (запись 2): текст вопроса пуст"},
         CheckCase{"NullQuestion", WithRecord(MakeTest("Т"), 0, 0, nullptr), "вопрос 1 (запись 0): текст вопроса пуст"},
+        CheckCase{"EmptyTypedLineMarkedRight", WithRecord(MakeTest("Т"), 1, 1, "2 - Правильный\r\n - Правильный"),
+                  "вопрос 2 (запись 1): строка ответа 2 помечена как правильная, но пуста"},
+        CheckCase{"PunctuationTypedLineMarkedRight", WithRecord(MakeTest("Т"), 0, 1, " ._, - Правильный"),
+                  "вопрос 1 (запись 0): строка ответа 1 («._,») помечена как правильная, но при сравнении пуста"},
+        CheckCase{"EmptyTypedLineMarkedWrongIsNoRemark",
+                  WithRecord(MakeTest("Т"), 1, 1, "2 - Правильный\r\n - Неправильный"), nullptr},
+        CheckCase{"OptionWithoutText",
+                  WithRecord(WithRecord(MakeTest("Т"), 0, 2, "Выводятся варианты ответов"), 0, 1,
+                             "1 - Правильный\r\n - Неправильный\r\n3"),
+                  "вопрос 1 (запись 0): вариант 2 без текста; студент увидит флажок без подписи."},
+        CheckCase{
+            "EmptyOptionLine",
+            WithRecord(WithRecord(MakeTest("Т"), 0, 2, "Выводятся варианты ответов"), 0, 1, "1 - Правильный\r\n\r\n3"),
+            "вариант 2 без текста"},
+        CheckCase{"OptionsWithText",
+                  WithRecord(WithRecord(MakeTest("Т"), 0, 2, "Выводятся варианты ответов"), 0, 1,
+                             "1 - Правильный\r\n2 - Неправильный"),
+                  nullptr},
         CheckCase{"NoShownCorrectOption",
                   WithRecord(WithRecord(MakeTest("Т"), 0, 2, "Выводятся варианты ответов"), 0, 1,
                              "1\r\n2\r\n3\r\n4\r\n5\r\n6 - Правильный"),
@@ -539,6 +557,45 @@ TEST_F(Tool, CheckReportsEveryFaultyFileAndFailsOnlyThen) {
   EXPECT_TRUE(out_.contains("«3.cds»: поле 3")) << out_.toStdString();
   EXPECT_FALSE(out_.contains("1.xml")) << out_.toStdString();
   EXPECT_NE(Run({"check", Path("none")}), 0);
+}
+
+// The test program would list these under one title; a test it does not
+// list is confused with none.
+TEST_F(Tool, CheckReportsTestsListedUnderOneTitle) {
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("base"));
+  WriteFile(Path("base/а.xml"), WriteDataPacket(MakeTest("Фильтры"), PacketForm::Xml));
+  WriteFile(Path("base/б.cds"), WriteDataPacket(MakeTest(" Фильтры "), PacketForm::Binary));
+  WriteFile(Path("base/в.xml"), WriteDataPacket(MakeTest("Другой"), PacketForm::Xml));
+  WriteFile(Path("base/г.xml"), WriteDataPacket(MakeTest("Фильтры", 3, "x"), PacketForm::Xml));
+  EXPECT_EQ(Run({"check", Path("base")}), 1);
+  EXPECT_TRUE(out_.contains(
+      "Файл «а.xml»: то же название «Фильтры» у теста в файле «б.cds»; в списке тестов их не различить.\n"))
+      << out_.toStdString();
+  EXPECT_TRUE(out_.contains("Файл «б.cds»: то же название «Фильтры» у теста в файле «а.xml»;")) << out_.toStdString();
+  EXPECT_FALSE(out_.contains("в.xml")) << out_.toStdString();
+  EXPECT_FALSE(out_.contains("у теста в файле «г.xml»")) << out_.toStdString();
+  EXPECT_TRUE(out_.contains("Проверено файлов: 4, с замечаниями: 3.")) << out_.toStdString();
+
+  // Of many, a few are named.
+  for (const char* name : {"base/ж.xml", "base/з.xml", "base/и.xml"})
+    WriteFile(Path(name), WriteDataPacket(MakeTest("Фильтры"), PacketForm::Xml));
+  Run({"check", Path("base")});
+  EXPECT_TRUE(
+      out_.contains("Файл «а.xml»: то же название «Фильтры» у тестов в файлах «б.cds», «ж.xml», «з.xml» и ещё 1;"))
+      << out_.toStdString();
+  for (const char* name : {"base/ж.xml", "base/з.xml", "base/и.xml"}) ASSERT_TRUE(QFile::remove(Path(name)));
+
+  ASSERT_TRUE(QFile::remove(Path("base/б.cds")));
+  Run({"check", Path("base")});
+  EXPECT_FALSE(out_.contains("то же название")) << out_.toStdString();
+
+  // build warns of it as check would report it.
+  WriteFile(Path("t.txt"), kSource);
+  ASSERT_EQ(Run({"build", Path("t.txt"), Path("д.xml")}), 0) << err_.toStdString();
+  EXPECT_FALSE(err_.contains("то же название")) << err_.toStdString();
+  ASSERT_EQ(Run({"build", Path("t.txt"), Path("е.cds")}), 0) << err_.toStdString();
+  EXPECT_TRUE(err_.contains("внимание, «" + Path("е.cds") + "»: то же название «Фильтры» у теста в файле «д.xml»"))
+      << err_.toStdString();
 }
 
 TEST_F(Tool, DumpThenBuildGivesBackTheFileInEachForm) {
