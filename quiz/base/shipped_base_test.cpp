@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace quiz {
 namespace {
 
@@ -171,6 +173,28 @@ TEST(ShippedBase, LookAlikesAreTheNumbersWithThePointMoved) {
   EXPECT_EQ(LookAlikes("0.80"), QStringList());
   EXPECT_EQ(LookAlikes("5"), QStringList());
   EXPECT_EQ(LookAlikes("90"), QStringList());
+}
+
+// Ticking the same box in every question must not pass a test: no box is
+// the right one, or one of the right ones, in most option questions.
+TEST(ShippedBase, NoOptionPositionIsRightInMostOptionQuestions) {
+  std::map<qsizetype, int> rightAt;  // by position from 0
+  int questions = 0;
+  for (const ShippedRecord& r : ShippedRecords()) {
+    if (r.fields[2] != kOptionsKindText) continue;
+    ++questions;
+    const QStringList lines = SplitAnswerLines(r.fields[1].value_or(QString()));
+    for (qsizetype position = 0; position < lines.size(); ++position) {
+      if (lines[position].contains(kCorrectMarker)) ++rightAt[position];
+    }
+  }
+  EXPECT_GE(questions, 20);
+  for (const auto& [position, count] : rightAt) {
+    EXPECT_LT(count * 2, questions) << "option " << position + 1 << " is right in " << count << " of " << questions;
+    // Nor nearly most: a student ticking one box throughout would still do
+    // well against the pass marks.
+    EXPECT_LE(count * 3, questions) << "option " << position + 1 << " is right in " << count << " of " << questions;
+  }
 }
 
 // Wordings that once misled: the step response is s(n) as in the guide (the
