@@ -111,8 +111,10 @@ QStringList AcceptedLines(const PacketRecord& r) {
   return accepted;
 }
 
-// How KvartoTests compares typed answers, as its help tells the students:
-// blanks, "_", ";", "." and "," are dropped and letter case is ignored.
+// How typed answers are compared as texts: blanks, "_", ";", "." and ","
+// are dropped and letter case is ignored. KvartoTests compares two numbers by
+// value; a program that compares these files' answers as texts alone (as
+// earlier versions did) must not pass a slip either.
 QString Loose(QString text) {
   for (const char c : {' ', '_', ';', '.', ','}) text.remove(QLatin1Char(c));
   return text.toLower();
@@ -146,7 +148,7 @@ TEST(ShippedBase, EveryTypedQuestionSaysHowToWriteItsAnswer) {
   }
 }
 
-// The marking drops the point, so "1.6" passes for 16 and "17.5" for 1.75.
+// Compared as texts, "1.6" passes for 16 and "17.5" for 1.75.
 // Keys are chosen so that no other number written in the asked-for form has
 // the same digits: fractions below 1 and whole numbers. A phase of -4.5
 // degrees is no plausible slip for -45, so answers in degrees may have them.
