@@ -855,7 +855,7 @@ void TestEditorWindow::RefreshForm() {
     case quiz::AnswerKind::Typed:
       linesNote_->setText(QStringLiteral(
           "Ответ студента сравнивается с каждой строкой, отмеченной как верная; пробелы, «_», «;», «.», «,» и "
-          "регистр букв не важны."));
+          "регистр букв не важны, а два числа сравниваются по значению (7,50 = 7.5, но не 75)."));
       break;
     case quiz::AnswerKind::Options:
       linesNote_->setText(QStringLiteral(

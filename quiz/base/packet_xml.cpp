@@ -174,8 +174,8 @@ class XmlPacketReader {
     pos_ += 2;
     const QByteArrayView name = ReadName();
     SkipSpace();
-    if (pos_ >= doc_.size() || doc_[pos_] != '>')
-      return Fail(QStringLiteral("неверный закрывающий тег </%1>").arg(Shown(name)));
+    if (pos_ >= doc_.size()) return Fail(QStringLiteral("файл обрывается внутри тега </%1>").arg(Shown(name)));
+    if (doc_[pos_] != '>') return Fail(QStringLiteral("неверный закрывающий тег </%1>").arg(Shown(name)));
     ++pos_;
     if (!stack_.empty() && SameNoCase(stack_.back().name, name)) {
       Close();
@@ -198,17 +198,20 @@ class XmlPacketReader {
     const QString tag = Shown(name);
     attributes_.clear();
     bool selfClosing = false;
+    // A file cut off anywhere in the tag, an attribute's name included, is
+    // said to end early rather than to be written wrongly.
+    const auto cutOff = [&] { return Fail(QStringLiteral("файл обрывается внутри тега <%1>").arg(tag)); };
     for (;;) {
       SkipSpace();
-      if (pos_ >= doc_.size()) return Fail(QStringLiteral("файл обрывается внутри тега <%1>").arg(tag));
+      if (pos_ >= doc_.size()) return cutOff();
       const char c = doc_[pos_];
       if (c == '>') {
         ++pos_;
         break;
       }
       if (c == '/') {
-        if (pos_ + 1 >= doc_.size() || doc_[pos_ + 1] != '>')
-          return Fail(QStringLiteral("неверный конец тега <%1>").arg(tag));
+        if (pos_ + 1 >= doc_.size()) return cutOff();
+        if (doc_[pos_ + 1] != '>') return Fail(QStringLiteral("неверный конец тега <%1>").arg(tag));
         pos_ += 2;
         selfClosing = true;
         break;
@@ -218,11 +221,13 @@ class XmlPacketReader {
       if (attributes_.size() >= kMaxAttributes)
         return Fail(QStringLiteral("в теге <%1> больше %2 атрибутов").arg(tag).arg(kMaxAttributes));
       SkipSpace();
-      if (pos_ >= doc_.size() || doc_[pos_] != '=')
+      if (pos_ >= doc_.size()) return cutOff();
+      if (doc_[pos_] != '=')
         return Fail(QStringLiteral("у атрибута %1 в теге <%2> нет значения").arg(Shown(attribute), tag));
       ++pos_;
       SkipSpace();
-      if (pos_ >= doc_.size() || (doc_[pos_] != '"' && doc_[pos_] != '\''))
+      if (pos_ >= doc_.size()) return cutOff();
+      if (doc_[pos_] != '"' && doc_[pos_] != '\'')
         return Fail(QStringLiteral("значение атрибута %1 в теге <%2> не в кавычках").arg(Shown(attribute), tag));
       const char quote = doc_[pos_++];
       const void* end = std::memchr(doc_.data() + pos_, quote, size_t(doc_.size() - pos_));

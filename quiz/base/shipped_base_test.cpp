@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace quiz {
 namespace {
 
@@ -109,8 +111,10 @@ QStringList AcceptedLines(const PacketRecord& r) {
   return accepted;
 }
 
-// How KvartoTests compares typed answers, as its help tells the students:
-// blanks, "_", ";", "." and "," are dropped and letter case is ignored.
+// How typed answers are compared as texts: blanks, "_", ";", "." and ","
+// are dropped and letter case is ignored. KvartoTests compares two numbers by
+// value; a program that compares these files' answers as texts alone (as
+// earlier versions did) must not pass a slip either.
 QString Loose(QString text) {
   for (const char c : {' ', '_', ';', '.', ','}) text.remove(QLatin1Char(c));
   return text.toLower();
@@ -144,7 +148,7 @@ TEST(ShippedBase, EveryTypedQuestionSaysHowToWriteItsAnswer) {
   }
 }
 
-// The marking drops the point, so "1.6" passes for 16 and "17.5" for 1.75.
+// Compared as texts, "1.6" passes for 16 and "17.5" for 1.75.
 // Keys are chosen so that no other number written in the asked-for form has
 // the same digits: fractions below 1 and whole numbers. A phase of -4.5
 // degrees is no plausible slip for -45, so answers in degrees may have them.
@@ -171,6 +175,28 @@ TEST(ShippedBase, LookAlikesAreTheNumbersWithThePointMoved) {
   EXPECT_EQ(LookAlikes("0.80"), QStringList());
   EXPECT_EQ(LookAlikes("5"), QStringList());
   EXPECT_EQ(LookAlikes("90"), QStringList());
+}
+
+// Ticking the same box in every question must not pass a test: no box is
+// the right one, or one of the right ones, in most option questions.
+TEST(ShippedBase, NoOptionPositionIsRightInMostOptionQuestions) {
+  std::map<qsizetype, int> rightAt;  // by position from 0
+  int questions = 0;
+  for (const ShippedRecord& r : ShippedRecords()) {
+    if (r.fields[2] != kOptionsKindText) continue;
+    ++questions;
+    const QStringList lines = SplitAnswerLines(r.fields[1].value_or(QString()));
+    for (qsizetype position = 0; position < lines.size(); ++position) {
+      if (lines[position].contains(kCorrectMarker)) ++rightAt[position];
+    }
+  }
+  EXPECT_GE(questions, 20);
+  for (const auto& [position, count] : rightAt) {
+    EXPECT_LT(count * 2, questions) << "option " << position + 1 << " is right in " << count << " of " << questions;
+    // Nor nearly most: a student ticking one box throughout would still do
+    // well against the pass marks.
+    EXPECT_LE(count * 3, questions) << "option " << position + 1 << " is right in " << count << " of " << questions;
+  }
 }
 
 // Wordings that once misled: the step response is s(n) as in the guide (the

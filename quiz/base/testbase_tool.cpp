@@ -6,6 +6,7 @@
 #include "quiz/base/packet_writer.h"
 #include "quiz/base/shown_text.h"
 #include "quiz/base/test_base.h"
+#include "quiz/base/typed_number.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -579,6 +580,29 @@ bool AcceptsEmptyAnswer(const QString& line) {
 
 }  // namespace
 
+// An accepted answer that is no number but has digits on both sides of a
+// ".", "," or ";": the comparison of texts drops them and the blanks, so the
+// digits joined are accepted as well ("7,5 мс" accepts "75мс"). That answer,
+// or nothing. A number is compared by value and needs no remark.
+static std::optional<QString> JoinedNumberLookAlike(const QString& accepted) {
+  if (DecimalNumber(accepted)) return std::nullopt;
+  const QString compact = QString(accepted).remove(QLatin1Char(' ')).remove(QLatin1Char('_')).trimmed();
+  QString joined;
+  bool joins = false;
+  for (qsizetype i = 0; i < compact.size(); ++i) {
+    qsizetype next = i;
+    while (next < compact.size() && QStringView(u".,;").contains(compact[next])) ++next;
+    if (next > i && !joined.isEmpty() && joined.back().isDigit() && next < compact.size() && compact[next].isDigit()) {
+      joins = true;
+      i = next - 1;
+      continue;
+    }
+    joined.append(compact[i]);
+  }
+  if (!joins) return std::nullopt;
+  return joined;
+}
+
 std::vector<PacketRemark> PacketRemarks(const DataPacket& packet) {
   const qsizetype fields = packet.fieldNames.size();
   if (fields < 5)
@@ -668,6 +692,16 @@ std::vector<PacketRemark> PacketRemarks(const DataPacket& packet) {
                      .arg(line + 1)
                      .arg(QuotedPart(text.trimmed())) +
                  emptyIsRight);
+      }
+      for (const QString& line : lines) {
+        if (!line.contains(kCorrectMarker)) continue;
+        const QString accepted = QString(line).remove(kCorrectMarker);
+        if (const std::optional<QString> lookAlike = JoinedNumberLookAlike(accepted)) {
+          remark(QStringLiteral("ответ «%1» — не число, и «.», «,», «;» в нём при сравнении не учитываются: засчитан "
+                                "будет и ответ «%2». Число без единиц и слов сравнивается по значению.")
+                     .arg(QuotedPart(accepted.trimmed()), QuotedPart(*lookAlike)));
+          break;
+        }
       }
     } else if (kind == kOptionsKindText) {
       if (lines.size() > 5)

@@ -494,6 +494,24 @@ INSTANTIATE_TEST_SUITE_P(
                   "нет правильного"}),
     [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
+// A typed answer that is no number keeps the comparison that drops ".", ","
+// and ";", which would join digits into another number.
+INSTANTIATE_TEST_SUITE_P(
+    NumericKeys, CheckedPacket,
+    testing::Values(
+        CheckCase{"DecimalKeyIsComparedByValue",
+                  WithRecord(MakeTest("Т"), 0, 1, "7.5 - Правильный\r\n-0,25 - Правильный"), nullptr},
+        CheckCase{"DecimalKeyWithAUnit", WithRecord(MakeTest("Т"), 0, 1, "7,5 мс - Правильный"),
+                  "вопрос 1 (запись 0): ответ «7,5 мс» — не число, и «.», «,», «;» в нём при сравнении не учитываются: "
+                  "засчитан будет и ответ «75мс»."},
+        CheckCase{"ListOfNumbers", WithRecord(MakeTest("Т"), 1, 1, "1; 2 - Правильный"), "засчитан будет и ответ «12»"},
+        CheckCase{"TwoSeparatorsJoinToo", WithRecord(MakeTest("Т"), 2, 1, "0.5.1 - Правильный"),
+                  "засчитан будет и ответ «051»"},
+        CheckCase{"SeparatorNotBetweenDigits", WithRecord(MakeTest("Т"), 0, 1, "a1, a2 и b0. - Правильный"), nullptr},
+        CheckCase{"WrongLineIsNotAccepted", WithRecord(MakeTest("Т"), 0, 1, "1 - Правильный\r\n7,5 мс"), nullptr},
+        CheckCase{"FractionWithASlash", WithRecord(MakeTest("Т"), 0, 1, "4/5 - Правильный"), nullptr}),
+    [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+
 // ----------------------------------------------------------- command line
 
 class Tool : public testing::Test {

@@ -1,6 +1,9 @@
 #include "quiz/run/question.h"
 
+#include "quiz/base/typed_number.h"
+
 #include <algorithm>
+#include <optional>
 
 namespace quiz {
 
@@ -74,9 +77,20 @@ AnswerMark MarkAnswer(const PresentedQuestion& question, const QString& typed, c
     case AnswerKind::Typed: {
       mark.given = typed;
       const QString given = NormaliseAnswer(typed);
+      const std::optional<QString> givenNumber = DecimalNumber(typed);
       for (const QString& line : question.answerLines) {
         if (!line.contains(kCorrectMarker)) continue;
-        if (NormaliseAnswer(RemoveMarker(line, kCorrectMarker)) == given) {
+        const QString accepted = RemoveMarker(line, kCorrectMarker);
+        if (givenNumber) {
+          // Two numbers are compared by value: dropping the separator
+          // would take "75" for "7.5".
+          if (const std::optional<QString> acceptedNumber = DecimalNumber(accepted)) {
+            if (*acceptedNumber != *givenNumber) continue;
+            mark.right = true;
+            break;
+          }
+        }
+        if (NormaliseAnswer(accepted) == given) {
           mark.right = true;
           break;
         }

@@ -57,7 +57,9 @@ struct AnswerMark {
   QString given;
 };
 
-// Ticks of hidden check boxes play no part.
+// A typed answer is right when it matches an accepted line: by value when
+// both are decimal numbers (DecimalNumber, either separator), else in the
+// normalised form. Ticks of hidden check boxes play no part.
 AnswerMark MarkAnswer(const PresentedQuestion& question, const QString& typed, const OptionTicks& ticks);
 
 }  // namespace quiz

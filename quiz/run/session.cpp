@@ -13,7 +13,7 @@ ResultText MakeResultText(int rightCount, int passMark, const QString& questionC
   const bool pass = Passes(rightCount, passMark);
   return {VerdictText(pass) + QStringLiteral(". Вы ответили правильно на ") + QString::number(rightCount) +
               QStringLiteral(" вопросов из ") + questionCountText + QStringLiteral("."),
-          pass ? ResultColour::Green : ResultColour::Red};
+          pass ? ResultColour::Green : ResultColour::Red, QString()};
 }
 
 platform::Outcome<RunSource> OpenRunSource(const CatalogueEntry& entry) {
@@ -83,6 +83,7 @@ void TestSession::Conclude() {
   const int passMark = run_->settings().PassMark;
   finalTable_.back() = {catalogue_.entries[run_->test()].title, VerdictText(Passes(right, passMark))};
   result_ = MakeResultText(right, passMark, run_->questionCountText());
+  if (run_->timedOut()) result_.timeNote = QStringLiteral("Время вышло");
   // Going on is offered only if another test can really start; a list of
   // tests that cannot would leave no way to the table of tests taken.
   nextTestAvailable_ = false;

@@ -23,6 +23,9 @@ enum class ResultColour { Navy, Green, Red };
 struct ResultText {
   QString text;
   ResultColour colour = ResultColour::Navy;
+  // The line over the table: "Время вышло" when the countdown ended the run,
+  // so a student sees why questions were left unanswered; else empty.
+  QString timeNote;
 };
 
 // One row of the table of all tests taken; empty for the test being taken.

@@ -197,10 +197,30 @@ TEST_F(TestSessionTest, ATimeOutEndsTheRunAsItsLastAnswerWould) {
   EXPECT_EQ(ticks, 58);
   EXPECT_EQ(session.result().text, QStringLiteral("Зачёт. Вы ответили правильно на 0 вопросов из 3."));
   EXPECT_EQ(session.result().colour, ResultColour::Green);
+  EXPECT_EQ(session.result().timeNote, QStringLiteral("Время вышло"));
   EXPECT_EQ(session.FinalTable()[0].title, QStringLiteral("Тест only"));
   EXPECT_EQ(session.FinalTable()[0].verdict, QStringLiteral("Зачёт"));
   EXPECT_FALSE(session.nextTestAvailable());
   EXPECT_FALSE(session.Tick());
+}
+
+// The note says why questions were left: it belongs to the run the
+// countdown ended, not to one ended by its last answer.
+TEST_F(TestSessionTest, OnlyARunEndedByTheCountdownSaysThatTheTimeIsUp) {
+  timeLimit_ = 1;
+  Take(0, 1);
+  EXPECT_TRUE(session_.result().timeNote.isEmpty());
+  session_.ResetForNextTest();
+  ASSERT_TRUE(session_.StartRun(0).started);
+  session_.Answer(QStringLiteral("0"), kNoTicks);
+  while (!session_.Tick()) {
+  }
+  EXPECT_EQ(session_.result().timeNote, QStringLiteral("Время вышло"));
+  EXPECT_TRUE(session_.run()->timedOut());
+  session_.ResetForNextTest();
+  Take(0, 2);
+  EXPECT_TRUE(session_.result().timeNote.isEmpty());
+  EXPECT_FALSE(session_.run()->timedOut());
 }
 
 struct VerdictCase {

@@ -71,6 +71,7 @@ bool TestRun::Tick() {
   if (ended_ || !TickCountdown(countdown_)) return false;
   // The question on screen was not answered: it shows with no given answer.
   questionTable_.push_back({questionNumber_, QString(), presented_.CorrectAnswerText, false});
+  timedOut_ = true;
   EndRun();
   return true;
 }

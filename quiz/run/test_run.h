@@ -57,6 +57,8 @@ class TestRun {
   // more for the question that was on screen.
   const std::vector<QuestionRow>& questionTable() const { return questionTable_; }
   bool ended() const { return ended_; }
+  // Whether the countdown, not the last answer, ended the run.
+  bool timedOut() const { return timedOut_; }
 
   // "Номер вопроса: 2 из 15"
   QString QuestionLabel() const;
@@ -90,6 +92,7 @@ class TestRun {
   Countdown countdown_;
   std::vector<QuestionRow> questionTable_;
   bool ended_ = false;
+  bool timedOut_ = false;
 };
 
 }  // namespace quiz

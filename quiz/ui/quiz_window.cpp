@@ -15,8 +15,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyleHints>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -81,6 +83,7 @@ void TForm1::ConnectHandlers() {
   connect(Panel3->BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
   connect(list_.Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
   connect(Panel1->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+  for (QPushButton* button : {Panel1->Button3, Panel2->Button6, Panel2->Button9}) button->installEventFilter(this);
   connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
   connect(Panel2->Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
   connect(Panel2->Button9, &QPushButton::clicked, this, &TForm1::Button9Click);
@@ -237,10 +240,36 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  bool press = false;
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      press = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+      break;
+    case QEvent::KeyPress: {
+      // The keys that press a focused button.
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      press = key == Qt::Key_Space || key == Qt::Key_Select || key == Qt::Key_Return || key == Qt::Key_Enter;
+      break;
+    }
+    default:
+      break;
+  }
+  if (press && !answerClicks_.StartsClick(static_cast<QInputEvent*>(event)->timestamp(),
+                                          QGuiApplication::styleHints()->mouseDoubleClickInterval()))
+    return true;
+  return QWidget::eventFilter(watched, event);
+}
+
 void TForm1::ShowQuestion() {
   const TestRun& run = *session_->run();
   Panel1->Label7->setText(run.QuestionLabel());
   Panel1->Present(run.presented());
+  // Whatever had the focus before, what the student types goes into the
+  // answer field: left on "Ответить", a blank would answer the question
+  // empty and the rest would go nowhere.
+  if (Panel1->Edit5->isVisibleTo(this)) Panel1->Edit5->setFocus();
 }
 
 void TForm1::ShowResultScreen() {

@@ -4,6 +4,7 @@
 // TestSession; the handlers wire the controls to it.
 
 #include "platform/text/access_code.h"
+#include "quiz/run/click_grouping.h"
 #include "quiz/run/random_source.h"
 #include "quiz/run/session.h"
 #include "quiz/ui/screens.h"
@@ -59,6 +60,8 @@ class TForm1 : public QWidget {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // Drops the presses that belong to the click before them (ClickGrouping).
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void FormCreate();
@@ -80,6 +83,9 @@ class TForm1 : public QWidget {
   FinalScreen* Panel6;
   TitleScreen* Panel3;
   QTimer* Timer1;
+  // Over "Ответить" and the result screen's buttons, which come up under
+  // the pointer when the last answer ends the run.
+  ClickGrouping answerClicks_;
   // Set by the window's own two ways to end; any other close request is
   // refused once a student could leave without the teacher's code.
   bool endingOwnWay_ = false;

@@ -20,11 +20,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 namespace quiz {
 namespace {
@@ -346,6 +349,7 @@ TEST_F(WindowTest, ATypedAndAnOptionsQuestionAreAskedMarkedAndShownInTheResult) 
   auto* result = Find<QLabel>("Label10");
   EXPECT_EQ(result->text(), QStringLiteral("Зачёт. Вы ответили правильно на 2 вопросов из 2."));
   EXPECT_EQ(result->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+  EXPECT_TRUE(Find<QLabel>("TimeUpLabel")->text().isEmpty());  // the last answer ended the run
   EXPECT_TRUE(Find("Button6")->isEnabled());
 }
 
@@ -368,6 +372,9 @@ TEST_F(WindowTest, ACountdownTicksDownAndATimeOutEndsTheRunLikeItsLastAnswer) {
   auto* table = Find<QTableWidget>("StringGrid1");
   ASSERT_EQ(table->rowCount(), 2);
   EXPECT_EQ(Row(table, 1), (QStringList{"2", "", "2", "Неверно"}));
+  EXPECT_EQ(Find<QLabel>("TimeUpLabel")->text(), QStringLiteral("Время вышло"));
+  EXPECT_TRUE(Find("TimeUpLabel")->isVisible());
+  EXPECT_LT(Find("TimeUpLabel")->geometry().bottom(), table->geometry().top());  // a line over the table
   auto* result = Find<QLabel>("Label10");
   EXPECT_EQ(result->text(), QStringLiteral("Зачёт. Вы ответили правильно на 1 вопросов из 3."));
   EXPECT_EQ(result->palette().color(QPalette::WindowText), QColor(0, 128, 0));
@@ -623,6 +630,155 @@ TEST_F(WindowTest, AQuestionOfUnknownKindLeavesTheAnswerAreaOfThePreviousQuestio
   Click("Button3");
   EXPECT_EQ(Row(Find<QTableWidget>("StringGrid1"), 1), (QStringList{"2", "", "", "Неверно"}));
 }
+
+// ------------------------------------------------- the answer meant
+
+// An options question answered with the mouse leaves the focus on
+// "Ответить"; typed there, a leading blank would answer the typed question
+// that follows, empty, and the digits would go into the next one.
+TEST_F(WindowTest, TheAnswerFieldHasTheFocusWheneverATypedQuestionIsShown) {
+  WriteTest("a.xml", "Смешанный",
+            {OptionsRecord("Q1", {"A - Правильный", "B"}), TypedRecord("Q2", "2"),
+             OptionsRecord("Q3", {"A", "B - Правильный"}), OptionsRecord("Q4", {"A - Правильный", "B"}),
+             TypedRecord("Q5", "5")});
+  TForm1& window = Open();
+  Start(0);
+  QTest::mouseClick(Find("CheckBox1"), Qt::LeftButton, {}, QPoint(8, 8));
+  Click("Button3");
+  EXPECT_EQ(Find<QPlainTextEdit>("Memo1")->toPlainText(), QStringLiteral("Q2"));
+  EXPECT_EQ(Focus(), Find("Edit5"));
+  QTest::keyClicks(Focus(), " 2 ");
+  QTest::keyClick(Focus(), Qt::Key_Return);  // no default button answers
+  Click("Button3");
+  // Answered from the keyboard this time: Tab to "Ответить" and Space.
+  QTest::mouseClick(Find("CheckBox2"), Qt::LeftButton, {}, QPoint(8, 8));
+  Find("Button3")->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(Focus(), Qt::Key_Space);
+  EXPECT_EQ(Find<QPlainTextEdit>("Memo1")->toPlainText(), QStringLiteral("Q4"));
+  QTest::mouseClick(Find("CheckBox1"), Qt::LeftButton, {}, QPoint(8, 8));
+  Find("Button3")->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(Focus(), Qt::Key_Space);
+  EXPECT_EQ(Find<QPlainTextEdit>("Memo1")->toPlainText(), QStringLiteral("Q5"));
+  EXPECT_EQ(Focus(), Find("Edit5"));
+  QTest::keyClicks(Focus(), " 5");
+  Click("Button3");
+  ASSERT_EQ(window.TopScreen(), TForm1::Screen::Result);
+  auto* table = Find<QTableWidget>("StringGrid1");
+  EXPECT_EQ(Row(table, 1), (QStringList{"2", " 2 ", "2", "Верно"}));
+  EXPECT_EQ(Row(table, 4), (QStringList{"5", " 5", "5", "Верно"}));
+  EXPECT_EQ(Find<QLabel>("Label10")->text(), QStringLiteral("Зачёт. Вы ответили правильно на 5 вопросов из 5."));
+}
+
+// How "Ответить" is pressed: the mouse, or Space or Enter with the focus on it.
+enum class PressWay { Mouse, Space, Enter };
+
+struct PressCase {
+  const char* name;
+  PressWay way;
+  friend std::ostream& operator<<(std::ostream& out, const PressCase& c) { return out << c.name; }
+};
+
+// Presses at given times of the input events' clock, as the desktop reports
+// them: a double click is two presses within its double-click interval.
+class SameClickTest : public WindowTest, public testing::WithParamInterface<PressCase> {
+ protected:
+  // Three option questions; the last one ends the run.
+  void StartThreeOptionQuestions() {
+    WriteTest("a.xml", "Варианты",
+              {OptionsRecord("Q1", {"A - Правильный", "B"}), OptionsRecord("Q2", {"A - Правильный", "B"}),
+               OptionsRecord("Q3", {"A - Правильный", "B"})});
+    WriteTest("b.xml", "Другой", {TypedRecord("Q", "1")});
+    Open();
+    Start(0);
+    // Within "Ответить" and over "Выбрать следующий тест" of the result screen.
+    answerPoint_ = Find("Button3")->geometry().topLeft() + QPoint(20, 17) + Find("Panel1")->pos();
+    Find("Button3")->setFocus(Qt::TabFocusReason);
+  }
+
+  // One press and its release, 60 ms later, where the pointer or the focus is.
+  void PressAt(ulong time, bool doubleClickEvent = false) {
+    if (GetParam().way == PressWay::Mouse) {
+      QWidget* target = window_->childAt(answerPoint_);
+      ASSERT_NE(target, nullptr);
+      const QPointF local = target->mapFrom(window_.get(), answerPoint_);
+      const QPointF global = window_->mapToGlobal(answerPoint_);
+      QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, {});
+      press.setTimestamp(time);
+      QApplication::sendEvent(target, &press);
+      if (doubleClickEvent) {
+        QMouseEvent again(QEvent::MouseButtonDblClick, local, global, Qt::LeftButton, Qt::LeftButton, {});
+        again.setTimestamp(time);
+        QApplication::sendEvent(target, &again);
+      }
+      QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, {});
+      release.setTimestamp(time + 60);
+      QApplication::sendEvent(target, &release);
+    } else {
+      const int key = GetParam().way == PressWay::Space ? Qt::Key_Space : Qt::Key_Return;
+      const QString text = GetParam().way == PressWay::Space ? QStringLiteral(" ") : QStringLiteral("\r");
+      QWidget* target = Focus();
+      ASSERT_NE(target, nullptr);
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+      press.setTimestamp(time);
+      QApplication::sendEvent(target, &press);
+      QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+      release.setTimestamp(time + 60);
+      QApplication::sendEvent(target, &release);
+    }
+    QApplication::processEvents();
+  }
+
+  // A double click: the second press a third of the interval after the first.
+  void DoubleClickAt(ulong time) {
+    PressAt(time);
+    PressAt(time + ulong(Interval() / 3), true);
+  }
+
+  static int Interval() { return QGuiApplication::styleHints()->mouseDoubleClickInterval(); }
+
+  QString Label() { return Find<QLabel>("Label7")->text(); }
+
+  QPoint answerPoint_;
+};
+
+TEST_P(SameClickTest, ADoubleClickAnswersOneQuestionAndAClickAfterTheIntervalTheNext) {
+  StartThreeOptionQuestions();
+  ASSERT_GT(Interval(), 100);
+  QTest::mouseClick(Find("CheckBox1"), Qt::LeftButton, {}, QPoint(8, 8));
+  Find("Button3")->setFocus(Qt::TabFocusReason);
+  const ulong start = 1'000'000;
+  DoubleClickAt(start);
+  EXPECT_EQ(Label(), QStringLiteral("Номер вопроса: 2 из 3"));
+  // One interval after the second press of the double click.
+  QTest::mouseClick(Find("CheckBox1"), Qt::LeftButton, {}, QPoint(8, 8));
+  Find("Button3")->setFocus(Qt::TabFocusReason);
+  PressAt(start + ulong(Interval() / 3) + ulong(Interval()));
+  EXPECT_EQ(Label(), QStringLiteral("Номер вопроса: 3 из 3"));
+}
+
+// The last answer brings up the result screen, whose buttons lie where
+// "Ответить" was: the second press of the double click presses none of them.
+TEST_P(SameClickTest, ADoubleClickOnTheLastAnswerLeavesTheResultShowing) {
+  StartThreeOptionQuestions();
+  const ulong start = 2'000'000;
+  for (int question = 0; question < 2; ++question) {
+    QTest::mouseClick(Find("CheckBox1"), Qt::LeftButton, {}, QPoint(8, 8));
+    Find("Button3")->setFocus(Qt::TabFocusReason);
+    PressAt(start + ulong(question) * 10'000);
+  }
+  QTest::mouseClick(Find("CheckBox1"), Qt::LeftButton, {}, QPoint(8, 8));
+  Find("Button3")->setFocus(Qt::TabFocusReason);
+  DoubleClickAt(start + 20'000);
+  EXPECT_EQ(window_->TopScreen(), TForm1::Screen::Result);
+  ASSERT_EQ(Find<QTableWidget>("StringGrid1")->rowCount(), 3);
+  EXPECT_EQ(Find<QLabel>("Label10")->text(), QStringLiteral("Зачёт. Вы ответили правильно на 3 вопросов из 3."));
+  EXPECT_EQ(Titles().size(), 2);  // "Выбрать следующий тест" was not pressed
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SameClickTest,
+                         testing::Values(PressCase{"mouse", PressWay::Mouse}, PressCase{"space", PressWay::Space},
+                                         PressCase{"enter", PressWay::Enter}),
+                         [](const testing::TestParamInfo<PressCase>& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------ long texts
 

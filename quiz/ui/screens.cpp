@@ -187,6 +187,9 @@ void QuestionScreen::SetAnswerBackground(const QColor& colour) {
 ResultScreen::ResultScreen(QWidget* parent) : QFrame(parent) {
   look::StyleAsPanel(this, QStringLiteral("Panel2"), kScreenRect);
   look::MakeLabel(this, QStringLiteral("Label15"), QStringLiteral("Результат выполнения теста:"), {8, 6, 400, 22}, 14);
+  TimeUpLabel = look::MakeLabel(this, QStringLiteral("TimeUpLabel"), QString(), {409, 6, 200, 22}, 14,
+                                Qt::AlignRight | Qt::AlignVCenter);
+  look::SetTextColour(TimeUpLabel, platform::palette::kRed);
   StringGrid1 = look::MakeGrid(this, QStringLiteral("StringGrid1"),
                                {QStringLiteral("Вопрос №"), QStringLiteral("Данный ответ"),
                                 QStringLiteral("Правильный ответ"), QStringLiteral("Результат")},
@@ -212,6 +215,7 @@ void ResultScreen::ShowTable(const std::vector<QuestionRow>& rows) {
 }
 
 void ResultScreen::ShowResult(const ResultText& result) {
+  TimeUpLabel->setText(result.timeNote);
   Label10->setText(result.text);
   switch (result.colour) {
     case ResultColour::Navy:

@@ -75,6 +75,7 @@ class ResultScreen : public QFrame {
   void ShowResult(const ResultText& result);
 
   QTableWidget* StringGrid1;
+  QLabel* TimeUpLabel;  // over the table: "Время вышло" when the countdown ended the run
   QLabel* Label10;
   QPushButton* Button6;  // "Выбрать следующий тест"
   QPushButton* Button9;  // "Выход из программы"
