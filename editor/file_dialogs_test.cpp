@@ -69,9 +69,10 @@ TEST_P(FileDialogColumns, ShowEveryHeadingAndEveryEntryWhole) {
     const int room = view->visualRect(cell).width();
     const int icon = column == 0 ? view->iconSize().width() + 8 : 0;
     EXPECT_GE(room, metrics.horizontalAdvance(text) + icon) << "entry \"" << text.toStdString() << '"';
-    if (column > 0)
+    if (column > 0) {
       EXPECT_GE(header->sectionSize(column), static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column))
           << "entry \"" << text.toStdString() << '"';
+    }
   }
 }
 

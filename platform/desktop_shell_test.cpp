@@ -135,10 +135,11 @@ TEST_P(ShellFailure, SaysWhatDidNotStartOrOpenNamingTheFileAndWhy) {
   const QString asked = QString::fromUtf8(c.asked);
   const Outcome<> answer = c.verb == ShellVerb::StartProgram ? StartProgram(asked) : OpenDocument(asked);
   ASSERT_FALSE(answer.ok());
-  EXPECT_TRUE(answer.error().contains(QStringLiteral("«%1»").arg(QString::fromUtf8(c.file)))) << answer.error();
-  EXPECT_TRUE(answer.error().contains(QString::fromUtf8(c.why))) << answer.error();
+  EXPECT_TRUE(answer.error().contains(QStringLiteral("«%1»").arg(QString::fromUtf8(c.file))))
+      << answer.error().toStdString();
+  EXPECT_TRUE(answer.error().contains(QString::fromUtf8(c.why))) << answer.error().toStdString();
   // The folder looked in, so the teacher knows where the file belongs.
-  EXPECT_TRUE(answer.error().contains(QDir::toNativeSeparators(folder_.path()))) << answer.error();
+  EXPECT_TRUE(answer.error().contains(QDir::toNativeSeparators(folder_.path()))) << answer.error().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

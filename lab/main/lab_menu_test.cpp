@@ -148,7 +148,7 @@ TEST_P(LabMenuFailure, SaysSoNamingTheFile) {
   }
   ASSERT_EQ(shellCalls.size(), 1u);
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_TRUE(errors[0].contains(QStringLiteral("«%1»").arg(QString::fromUtf8(c.file)))) << errors[0];
+  EXPECT_TRUE(errors[0].contains(QStringLiteral("«%1»").arg(QString::fromUtf8(c.file)))) << errors[0].toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LabMenuFailure,
