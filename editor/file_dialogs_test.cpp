@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -28,6 +29,11 @@ class FileDialogColumns : public ::testing::TestWithParam<Kind> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder_.isValid());
+    ASSERT_TRUE(settings_.isValid());
+    // Qt's dialog keeps its column widths in the user's settings and brings
+    // them back: each test starts from none and leaves the user's alone.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_.path());
     QFile test(QDir(folder_.path()).filePath(kTestName));
     ASSERT_TRUE(test.open(QIODevice::WriteOnly));
     test.write("<?xml version=\"1.0\"?>\n<DATAPACKET Version=\"2.0\"></DATAPACKET>\n");
@@ -40,6 +46,7 @@ class FileDialogColumns : public ::testing::TestWithParam<Kind> {
   }
 
   QTemporaryDir folder_;
+  QTemporaryDir settings_;
 };
 
 // Qt sized the type and date columns for English words: "Документ XML"

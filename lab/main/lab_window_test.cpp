@@ -202,6 +202,7 @@ TEST_F(LabProgram, BlanksAloneDoNotRegisterAndBlanksAroundANameAreDropped) {
   Type(Find<QLineEdit>(togin, "Edit2"), QStringLiteral("   "));
   Type(Find<QLineEdit>(togin, "Edit4"), QStringLiteral(" 123 "));
   EXPECT_FALSE(go->isEnabled());
+  CloseNextModal();  // in case it registers after all
   QTest::keyClick(Find<QLineEdit>(togin, "Edit2"), Qt::Key_Return);
   EXPECT_FALSE(Registration().Registered);
   Type(Find<QLineEdit>(togin, "Edit2"), QStringLiteral("Петров"));
