@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QTreeView>
 
 #include <algorithm>
 #include <utility>
@@ -35,6 +37,18 @@ void NameFileDialog(QFileDialog& dialog) {
   dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Отмена"));
   // Qt's own dialog, so the texts above and the kit's look hold on every desktop.
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setViewMode(QFileDialog::Detail);
+  // Qt sizes the columns for English ("mp3Folder"), which cut the Russian
+  // type "Документ XML" and the heading "Дата изменения" to "До…ML". The
+  // names take what the other columns leave.
+  if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    QHeaderView* header = view->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+      header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  }
+  dialog.resize(std::max(dialog.width(), 760), std::max(dialog.height(), 460));
 }
 
 }  // namespace
@@ -59,30 +73,41 @@ SaveChoice AskToSaveChanges(QWidget* parent, const QString& name) {
   }
 }
 
+std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* parent, const QString& folder) {
+  auto dialog = std::make_unique<QFileDialog>(parent, QStringLiteral("Открыть тест"), folder);
+  NameFileDialog(*dialog);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  dialog->setNameFilters({QStringLiteral("Тесты (*.xml *.cds)"), QStringLiteral("Все файлы (*)")});
+  dialog->setLabelText(QFileDialog::Accept, QStringLiteral("Открыть"));
+  return dialog;
+}
+
+std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* parent, const QString& suggested, const QStringList& formats,
+                                            int format) {
+  auto dialog = std::make_unique<QFileDialog>(parent, QStringLiteral("Сохранить тест как"), suggested);
+  NameFileDialog(*dialog);
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setFileMode(QFileDialog::AnyFile);
+  dialog->setNameFilters(formats);
+  if (format >= 0 && format < formats.size()) dialog->selectNameFilter(formats[format]);
+  dialog->setLabelText(QFileDialog::Accept, QStringLiteral("Сохранить"));
+  return dialog;
+}
+
 QString ChooseFileToOpen(QWidget* parent, const QString& folder) {
   if (OpenChoices()) return OpenChoices()(parent, folder);
-  QFileDialog dialog(parent, QStringLiteral("Открыть тест"), folder);
-  NameFileDialog(dialog);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilters({QStringLiteral("Тесты (*.xml *.cds)"), QStringLiteral("Все файлы (*)")});
-  dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Открыть"));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().constFirst();
+  const std::unique_ptr<QFileDialog> dialog = MakeOpenDialog(parent, folder);
+  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+  return dialog->selectedFiles().constFirst();
 }
 
 SaveTarget ChooseSaveTarget(QWidget* parent, const QString& suggested, const QStringList& formats, int format) {
   if (SaveTargets()) return SaveTargets()(parent, suggested, formats, format);
-  QFileDialog dialog(parent, QStringLiteral("Сохранить тест как"), suggested);
-  NameFileDialog(dialog);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilters(formats);
-  if (format >= 0 && format < formats.size()) dialog.selectNameFilter(formats[format]);
-  dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Сохранить"));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return {dialog.selectedFiles().constFirst(),
-          std::max(0, static_cast<int>(formats.indexOf(dialog.selectedNameFilter())))};
+  const std::unique_ptr<QFileDialog> dialog = MakeSaveDialog(parent, suggested, formats, format);
+  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+  return {dialog->selectedFiles().constFirst(),
+          std::max(0, static_cast<int>(formats.indexOf(dialog->selectedNameFilter())))};
 }
 
 SaveQuestionHook SetSaveQuestionHook(SaveQuestionHook hook) { return std::exchange(SaveQuestions(), std::move(hook)); }

@@ -7,7 +7,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
+class QFileDialog;
 class QWidget;
 
 namespace editor {
@@ -26,6 +28,12 @@ struct SaveTarget {
   int format = 0;
 };
 SaveTarget ChooseSaveTarget(QWidget* parent, const QString& suggested, const QStringList& formats, int format);
+
+// The dialogs the two above show, ready to run: in the detail view, with
+// the size, type and date columns as wide as their headings and entries.
+std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* parent, const QString& folder);
+std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* parent, const QString& suggested, const QStringList& formats,
+                                            int format);
 
 using SaveQuestionHook = std::function<SaveChoice(QWidget*, const QString&)>;
 using FileChoiceHook = std::function<QString(QWidget*, const QString&)>;

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -95,8 +96,8 @@ TEST_P(ShellHookCalls, ReceiveTheVerbAndTheAbsolutePathAndAnswerForTheShell) {
     return false;
   });
   const QString asked = QString::fromUtf8(c.asked);
-  const bool answer = c.verb == ShellVerb::StartProgram ? StartProgram(asked) : OpenDocument(asked);
-  EXPECT_FALSE(answer);
+  const Outcome<> answer = c.verb == ShellVerb::StartProgram ? StartProgram(asked) : OpenDocument(asked);
+  EXPECT_FALSE(answer.ok());
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].first, c.verb);
   EXPECT_EQ(calls[0].second, Path(QString::fromUtf8(c.path)));
@@ -112,6 +113,53 @@ TEST_F(InTempFolder, AHookThatSaysYesIsBelieved) {
   ScopedShellHook shell([](ShellVerb, const QString&) { return true; });
   EXPECT_TRUE(StartProgram(QStringLiteral("missing.exe")));
   EXPECT_TRUE(OpenDocument(QStringLiteral("missing.htm")));
+}
+
+// --- What a failure says --------------------------------------------------------
+
+struct FailureCase {
+  const char* name;
+  ShellVerb verb;
+  const char* asked;
+  const char* present;  // a file put into the folder first, or nullptr
+  const char* file;     // the name the message must show
+  const char* why;      // and the words of the reason
+};
+
+class ShellFailure : public InTempFolder, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ShellFailure, SaysWhatDidNotStartOrOpenNamingTheFileAndWhy) {
+  const FailureCase& c = GetParam();
+  if (c.present) Put(QString::fromUtf8(c.present));
+  ScopedShellHook shell([](ShellVerb, const QString&) { return false; });
+  const QString asked = QString::fromUtf8(c.asked);
+  const Outcome<> answer = c.verb == ShellVerb::StartProgram ? StartProgram(asked) : OpenDocument(asked);
+  ASSERT_FALSE(answer.ok());
+  EXPECT_TRUE(answer.error().contains(QStringLiteral("«%1»").arg(QString::fromUtf8(c.file))))
+      << answer.error().toStdString();
+  EXPECT_TRUE(answer.error().contains(QString::fromUtf8(c.why))) << answer.error().toStdString();
+  // The folder looked in, so the teacher knows where the file belongs.
+  EXPECT_TRUE(answer.error().contains(QDir::toNativeSeparators(folder_.path()))) << answer.error().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ShellFailure,
+    ::testing::Values(FailureCase{"ProgramMissing", ShellVerb::StartProgram, "KvartoTests.exe", nullptr, "KvartoTests",
+                                  "нет файла KvartoTests"},
+                      FailureCase{"ProgramThatDoesNotRun", ShellVerb::StartProgram, "KvartoTests.exe", "KvartoTests",
+                                  "KvartoTests", "не удалось выполнить"},
+                      FailureCase{"DocumentMissing", ShellVerb::OpenDocument, "DF14_Zad.htm", nullptr, "DF14_Zad.htm",
+                                  "нет такого файла"},
+                      FailureCase{"DocumentWithoutAViewer", ShellVerb::OpenDocument, "МЕТОДИЧЕСКИЕ УКАЗАНИЯ.htm",
+                                  "МЕТОДИЧЕСКИЕ УКАЗАНИЯ.htm", "МЕТОДИЧЕСКИЕ УКАЗАНИЯ.htm",
+                                  "не нашлось программы для просмотра"}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(InTempFolder, ASuccessSaysNothing) {
+  ScopedShellHook shell([](ShellVerb, const QString&) { return true; });
+  const Outcome<> started = StartProgram(QStringLiteral("KvartoTests.exe"));
+  EXPECT_TRUE(started.ok());
+  EXPECT_TRUE(started.error().isEmpty());
 }
 
 // --- The real shell ----------------------------------------------------------
@@ -134,19 +182,29 @@ TEST_F(InTempFolder, StartsAScriptAskedForByItsWindowsNameAndDoesNotWaitForIt) {
             QFileInfo(folder_.path()).canonicalFilePath());
 }
 
-TEST_F(InTempFolder, AMissingProgramIsNotStarted) { EXPECT_FALSE(StartProgram(QStringLiteral("KvartoTests.exe"))); }
+TEST_F(InTempFolder, AMissingProgramIsNotStarted) {
+  const Outcome<> started = StartProgram(QStringLiteral("KvartoTests.exe"));
+  EXPECT_FALSE(started.ok());
+  EXPECT_EQ(started.error(), NotStartedMessage(Path(QStringLiteral("KvartoTests"))));
+}
 
 TEST_F(InTempFolder, AFileThatMayNotBeExecutedIsNotStarted) {
   Put(QStringLiteral("KvartoTests"), "#!/bin/sh\ntouch ran\n");
-  EXPECT_FALSE(StartProgram(QStringLiteral("KvartoTests.exe")));
+  const Outcome<> started = StartProgram(QStringLiteral("KvartoTests.exe"));
+  EXPECT_FALSE(started.ok());
+  EXPECT_EQ(started.error(), NotStartedMessage(Path(QStringLiteral("KvartoTests"))));
 }
 
-TEST_F(InTempFolder, AMissingDocumentIsNotOpened) { EXPECT_FALSE(OpenDocument(QStringLiteral("DF14_Zad.htm"))); }
+TEST_F(InTempFolder, AMissingDocumentIsNotOpened) {
+  const Outcome<> opened = OpenDocument(QStringLiteral("DF14_Zad.htm"));
+  EXPECT_FALSE(opened.ok());
+  EXPECT_EQ(opened.error(), NotOpenedMessage(Path(QStringLiteral("DF14_Zad.htm"))));
+}
 
 TEST_F(InTempFolder, AnEmptyHookGivesTheRealShellBack) {
   SetShellHook([](ShellVerb, const QString&) { return true; });
   SetShellHook({});
-  EXPECT_FALSE(StartProgram(QStringLiteral("missing.exe")));
+  EXPECT_FALSE(StartProgram(QStringLiteral("missing.exe")).ok());
 }
 
 // --- Top-level windows without a display server to ask -------------------------

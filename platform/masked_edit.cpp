@@ -1,6 +1,7 @@
 #include "platform/masked_edit.h"
 
 #include "platform/dialogs.h"
+#include "platform/warning_beep.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -32,6 +33,8 @@ QString Digits(const QString& shown) {
       digits += QLatin1Char('0');
   return digits.leftJustified(4, QLatin1Char('0'), true);
 }
+
+bool IsSignKey(QChar c) { return c == QLatin1Char('-') || c == QLatin1Char('+') || c == QLatin1Char('='); }
 
 bool AllDigits(QStringView text) { return std::all_of(text.begin(), text.end(), IsDigit); }
 
@@ -129,16 +132,26 @@ void MaskedEdit::keyPressEvent(QKeyEvent* event) {
   if (typed.size() != 1 || shortcut) return QLineEdit::keyPressEvent(event);
   const QChar key = typed.at(0);
   emit keyTyped(key);
-  if (!key.isPrint() || IsDigit(key) || key == QLatin1Char('.')) return QLineEdit::keyPressEvent(event);
-  // The decimal key of a Russian keyboard's keypad gives ','.
-  if (key == QLatin1Char(',')) {
-    QKeyEvent point(event->type(), Qt::Key_Period, event->modifiers(), QStringLiteral("."));
-    QLineEdit::keyPressEvent(&point);
-    return;
-  }
-  // Any other character is no part of the number. Passed on, it would still
-  // blank a selection before the mask refused it.
+  if (!key.isPrint() || isReadOnly()) return QLineEdit::keyPressEvent(event);
   event->accept();
+  // The decimal key of a Russian keyboard's keypad gives ','.
+  if (key == QLatin1Char('.') || key == QLatin1Char(',')) return MoveToTheDecimals();
+  if (IsDigit(key)) {
+    // Past the last digit the mask would drop the digit without a sign.
+    if (!hasSelectedText() && cursorPosition() >= displayText().size()) return WarningBeep();
+    return QLineEdit::keyPressEvent(event);
+  }
+  // The sign keys act through keyTyped; any other character is no part of
+  // the number. Passed on, it would still blank a selection before the mask
+  // refused it.
+  if (!IsSignKey(key)) WarningBeep();
+}
+
+void MaskedEdit::MoveToTheDecimals() {
+  // As a selection is replaced by whatever is typed over it, its digits
+  // clear first: the number typed after its sign replaces the old one.
+  if (hasSelectedText()) del();
+  setCursorPosition(static_cast<int>(displayText().indexOf(QLatin1Char('.'))) + 1);
 }
 
 void MaskedEdit::contextMenuEvent(QContextMenuEvent* event) {

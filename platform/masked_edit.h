@@ -2,6 +2,9 @@
 // A one-line edit for a number of the form d.ddd: every digit optional, an
 // unfilled digit reading '0', and an optional fixed leading minus. Typing
 // overwrites digits in place; the point (and the minus) cannot be removed.
+// The decimal separator typed ('.' or ',') moves the caret past the point; a
+// key the field cannot take (a digit past the last place, a letter) sounds
+// the warning beep and changes nothing.
 
 #include <QLineEdit>
 #include <QString>
@@ -51,6 +54,8 @@ class MaskedEdit : public QLineEdit {
 
  private:
   void EmitIfChanged();
+  // Where '.' or ',' typed puts the caret: on the first decimal.
+  void MoveToTheDecimals();
 
   bool negative_ = false;
   QString lastText_;

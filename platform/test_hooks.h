@@ -32,5 +32,6 @@ using ScopedConfirmHook = ScopedHook<ConfirmHook, &SetConfirmHook>;
 using ScopedShellHook = ScopedHook<ShellHook, &SetShellHook>;
 using ScopedTopLevelWindowFinder = ScopedHook<TopLevelWindowFinder, &SetTopLevelWindowFinder>;
 using ScopedWarningBeepSwitch = ScopedHook<WarningBeepSwitch, &SetWarningBeepSwitch>;
+using ScopedWarningBeep = ScopedHook<WarningBeepHook, &SetWarningBeepHook>;
 
 }  // namespace platform

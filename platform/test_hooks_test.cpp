@@ -41,11 +41,17 @@ TEST(ScopedHook, LeavesEveryOtherHookAsItFoundIt) {
     EXPECT_TRUE(TopLevelWindowExists(QStringLiteral("нет такого окна")));
     SwitchOffWarningBeep();
     EXPECT_EQ(beeps, 1);
+    int rings = 0;
+    ScopedWarningBeep ring([&rings] { ++rings; });
+    WarningBeep();
+    EXPECT_EQ(rings, 1);
+    EXPECT_EQ(beeps, 1);
   }
   EXPECT_FALSE(SetConfirmHook({}));
   EXPECT_FALSE(SetShellHook({}));
   EXPECT_FALSE(SetTopLevelWindowFinder({}));
   EXPECT_FALSE(SetWarningBeepSwitch({}));
+  EXPECT_FALSE(SetWarningBeepHook({}));
 }
 
 }  // namespace

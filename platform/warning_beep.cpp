@@ -1,5 +1,6 @@
 #include "platform/warning_beep.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 
 #include <X11/Xlib.h>
@@ -11,6 +12,11 @@ namespace {
 
 WarningBeepSwitch& Replacement() {
   static std::function<void()> replacement;
+  return replacement;
+}
+
+WarningBeepHook& BeepReplacement() {
+  static WarningBeepHook replacement;
   return replacement;
 }
 
@@ -33,6 +39,15 @@ void SwitchOffWarningBeep() {
 
 WarningBeepSwitch SetWarningBeepSwitch(WarningBeepSwitch replacement) {
   return std::exchange(Replacement(), std::move(replacement));
+}
+
+void WarningBeep() {
+  if (BeepReplacement()) return BeepReplacement()();
+  QApplication::beep();
+}
+
+WarningBeepHook SetWarningBeepHook(WarningBeepHook replacement) {
+  return std::exchange(BeepReplacement(), std::move(replacement));
 }
 
 }  // namespace platform

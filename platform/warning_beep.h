@@ -1,5 +1,6 @@
 #pragma once
-// Switching off the desktop's warning beep for the user.
+// The desktop's warning beep: sounding it for a refused key, and switching it
+// off for the user.
 
 #include <functional>
 
@@ -12,5 +13,13 @@ void SwitchOffWarningBeep();
 // Returns the switch it replaced.
 using WarningBeepSwitch = std::function<void()>;
 WarningBeepSwitch SetWarningBeepSwitch(WarningBeepSwitch replacement);
+
+// Sounds the warning beep: a key was refused and nothing changed. Goes
+// through the replaceable hook below.
+void WarningBeep();
+// Replace the beep (tests); an empty function restores the real one.
+// Returns the beep it replaced.
+using WarningBeepHook = std::function<void()>;
+WarningBeepHook SetWarningBeepHook(WarningBeepHook replacement);
 
 }  // namespace platform

@@ -20,6 +20,8 @@
 #include <QtMath>
 
 #include <cmath>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -132,6 +134,65 @@ INSTANTIATE_TEST_SUITE_P(
                       TypingCase{"-1.250", 3, "=0,5", "0.500"}, TypingCase{"0.500", -1, "-,25", "-0.250"},
                       TypingCase{"0.500", -1, "0.75", "0.750"}, TypingCase{"0.500", -1, "-", "-0.500"},
                       TypingCase{"1.050", -1, "x", "1.050"}, TypingCase{"1.050", -1, " ", "1.050"}));
+
+// Typed from the keyboard as a student would, clicking first where the caret
+// is to stand: the separator jumps to the decimals, and a key the field
+// cannot take beeps instead of vanishing.
+struct OverwriteCase {
+  const char* name;
+  const char* start;
+  int caret;
+  const char* keys;
+  const char* shown;
+  int beeps;
+};
+
+void PrintTo(const OverwriteCase& c, std::ostream* os) {
+  *os << c.start << " caret " << c.caret << " typed \"" << c.keys << '"';
+}
+
+class MaskedEditOverwrite : public ::testing::TestWithParam<OverwriteCase> {};
+
+TEST_P(MaskedEditOverwrite, TheSeparatorJumpsToTheDecimalsAndARefusedKeyBeeps) {
+  const OverwriteCase& c = GetParam();
+  int beeps = 0;
+  ScopedWarningBeep beep([&beeps] { ++beeps; });
+  MaskedEdit edit;
+  WireSignKeys(edit);
+  edit.SetEditText(QString::fromLatin1(c.start));
+  edit.setFocus();
+  edit.setCursorPosition(c.caret);
+  QTest::keyClicks(&edit, QString::fromLatin1(c.keys));
+  EXPECT_EQ(edit.EditText(), QString::fromLatin1(c.shown));
+  EXPECT_EQ(beeps, c.beeps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MaskedEditOverwrite,
+                         ::testing::Values(OverwriteCase{"CommaInTheMiddle", "0.000", 3, "0,25", "0.250", 0},
+                                           OverwriteCase{"PointInTheMiddle", "0.000", 3, "0.25", "0.250", 0},
+                                           OverwriteCase{"CommaAtTheStart", "0.000", 0, "0,25", "0.250", 0},
+                                           OverwriteCase{"CommaAfterTheWholeDigit", "1.000", 1, ",5", "1.500", 0},
+                                           OverwriteCase{"PointAtTheEnd", "1.234", 5, ".9", "1.934", 0},
+                                           OverwriteCase{"CommaInANegativeField", "-0.000", 4, "0,25", "-0.250", 0},
+                                           OverwriteCase{"FifthDigitBeeps", "0.000", 0, "12345", "1.234", 1},
+                                           OverwriteCase{"DigitPastTheEndBeeps", "-1.000", 6, "7", "-1.000", 1},
+                                           OverwriteCase{"LetterBeeps", "1.050", 2, "x", "1.050", 1},
+                                           OverwriteCase{"SignKeysDoNotBeep", "1.050", 2, "-+=", "1.050", 0}),
+                         [](const ::testing::TestParamInfo<OverwriteCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(MaskedEdit, AReadOnlyFieldIgnoresKeysWithoutBeeping) {
+  int beeps = 0;
+  ScopedWarningBeep beep([&beeps] { ++beeps; });
+  MaskedEdit edit;
+  edit.SetEditText(QStringLiteral("1.234"));
+  edit.setReadOnly(true);
+  edit.setCursorPosition(0);
+  QTest::keyClicks(&edit, QStringLiteral("5,6x"));
+  EXPECT_EQ(edit.EditText(), QStringLiteral("1.234"));
+  EXPECT_EQ(beeps, 0);
+}
 
 // --- Pasting into the masked edit ------------------------------------------
 

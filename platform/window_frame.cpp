@@ -13,7 +13,7 @@ namespace {
 
 // From the Motif window manager's hints, which every X11 manager reads.
 constexpr unsigned long kHintsFunctions = 1, kHintsDecorations = 2;
-constexpr unsigned long kFunctionMove = 4;
+constexpr unsigned long kFunctionMove = 4, kFunctionClose = 32;
 constexpr unsigned long kDecorBorder = 2, kDecorTitle = 8;
 
 Display* QtDisplay() {
@@ -22,12 +22,11 @@ Display* QtDisplay() {
   return x11 ? x11->display() : nullptr;
 }
 
-void WriteHints(QWidget* window) {
+void WriteHints(QWidget* window, const MotifWmHints& hints) {
   if (!window || !window->testAttribute(Qt::WA_WState_Created) || !window->isWindow()) return;
   Display* display = QtDisplay();
   if (!display) return;
   const Atom atom = XInternAtom(display, "_MOTIF_WM_HINTS", False);
-  const MotifWmHints hints = TitleOnlyFrameHints();
   // Format 32 is passed as longs whatever the machine's width.
   const long data[5] = {long(hints.flags), long(hints.functions), long(hints.decorations), long(hints.inputMode),
                         long(hints.status)};
@@ -40,12 +39,14 @@ void WriteHints(QWidget* window) {
 // time it shows it, after the widget's show event; ours follow each time.
 class FrameKeeper : public QObject {
  public:
-  explicit FrameKeeper(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+  FrameKeeper(QWidget* window, const MotifWmHints& hints) : QObject(window), window_(window), hints_(hints) {
+    window->installEventFilter(this);
+  }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched != window_) return false;
     if (event->type() == QEvent::WinIdChange || event->type() == QEvent::Show) {
-      QTimer::singleShot(0, this, [this] { WriteHints(window_); });
+      QTimer::singleShot(0, this, [this] { WriteHints(window_, hints_); });
     } else if (event->type() == QEvent::WindowStateChange &&
                (window_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
       // A manager that draws its buttons whatever the hints say (openbox
@@ -64,10 +65,16 @@ class FrameKeeper : public QObject {
     window_->activateWindow();
   }
 
- public:
  private:
   QPointer<QWidget> window_;
+  MotifWmHints hints_;
 };
+
+void UseFrame(QWidget* window, const MotifWmHints& hints) {
+  if (!window || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+  new FrameKeeper(window, hints);
+  WriteHints(window, hints);
+}
 
 }  // namespace
 
@@ -75,10 +82,12 @@ MotifWmHints TitleOnlyFrameHints() {
   return {kHintsFunctions | kHintsDecorations, kFunctionMove, kDecorBorder | kDecorTitle, 0, 0};
 }
 
-void UseTitleOnlyFrame(QWidget* window) {
-  if (!window || QGuiApplication::platformName() != QLatin1String("xcb")) return;
-  new FrameKeeper(window);
-  WriteHints(window);
+MotifWmHints CloseOnlyFrameHints() {
+  return {kHintsFunctions | kHintsDecorations, kFunctionMove | kFunctionClose, kDecorBorder | kDecorTitle, 0, 0};
 }
+
+void UseTitleOnlyFrame(QWidget* window) { UseFrame(window, TitleOnlyFrameHints()); }
+
+void UseCloseOnlyFrame(QWidget* window) { UseFrame(window, CloseOnlyFrameHints()); }
 
 }  // namespace platform

@@ -1,7 +1,8 @@
 #pragma once
 // The frame a window manager draws around a top-level window. A window whose
 // frame offers no way to minimise, maximise or close it (the test program's
-// while a student is being tested) asks for a title and a border only.
+// while a student is being tested) asks for a title and a border only; a
+// fixed-size dialog asks for the close button alone.
 
 class QWidget;
 
@@ -24,5 +25,13 @@ struct MotifWmHints {
   unsigned long flags, functions, decorations, inputMode, status;
 };
 MotifWmHints TitleOnlyFrameHints();
+
+// The same for a fixed-size dialog that the frame may close but not
+// minimise or maximise: a border and a title bar whose only function besides
+// moving is closing. Minimising a modal dialog would take the whole program
+// off a desktop without a taskbar; where the manager draws its minimise and
+// maximise buttons anyway (openbox), the window is put back at once.
+void UseCloseOnlyFrame(QWidget* window);
+MotifWmHints CloseOnlyFrameHints();
 
 }  // namespace platform

@@ -15,6 +15,7 @@
 #include <X11/Xlib.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -87,10 +88,14 @@ class UnderOpenbox : public ::testing::Test {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
     ASSERT_TRUE(manager_) << "openbox is not installed; ./kvarto installs it with the test packages";
     ASSERT_TRUE(started_) << "openbox did not start";
-    window_ = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    Make(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint, &UseTitleOnlyFrame);
+  }
+
+  void Make(Qt::WindowFlags flags, void (*frame)(QWidget*)) {
+    window_ = std::make_unique<QWidget>(nullptr, flags);
     window_->setWindowTitle(QStringLiteral("Рамка"));
     window_->setFixedSize(320, 200);
-    UseTitleOnlyFrame(window_.get());
+    frame(window_.get());
   }
 
   void ShowManaged() {
@@ -157,6 +162,79 @@ TEST_F(UnderOpenbox, AWindowTheManagerMinimisesComesStraightBack) {
   EXPECT_NE(WmState(), kIconicState);
   window_->removeEventFilter(&watch);
 }
+
+// --- The close-only frame of a fixed-size dialog ------------------------------
+
+struct FrameCase {
+  const char* name;
+  Qt::WindowFlags flags;
+  void (*frame)(QWidget*);
+  MotifWmHints (*hints)();
+  std::vector<unsigned long> expected;  // flags, functions, decorations, input mode, status
+};
+
+class FrameUnderOpenbox : public UnderOpenbox, public ::testing::WithParamInterface<FrameCase> {
+ protected:
+  void SetUp() override {
+    UnderOpenbox::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    Make(GetParam().flags, GetParam().frame);
+  }
+  std::vector<unsigned long> Hints() const {
+    const MotifWmHints h = GetParam().hints();
+    return {h.flags, h.functions, h.decorations, h.inputMode, h.status};
+  }
+};
+
+TEST_P(FrameUnderOpenbox, TheHintsReachTheManagerAndTheTitleBarStays) {
+  EXPECT_EQ(Hints(), GetParam().expected);
+  ShowManaged();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Property(Id(), "_MOTIF_WM_HINTS") == Hints(); }, 5000));
+  const std::vector<unsigned long> extents = Property(Id(), "_NET_FRAME_EXTENTS");
+  ASSERT_EQ(extents.size(), 4u);
+  EXPECT_GT(extents[2], extents[3]);
+}
+
+// The modal scheme window minimised took the whole program off a desktop
+// without a taskbar.
+TEST_P(FrameUnderOpenbox, MinimisedOrMaximisedFromOutsideItComesStraightBack) {
+  ShowManaged();
+  const QSize size = window_->size();
+  ASSERT_TRUE(XIconifyWindow(QtDisplay(), Id(), DefaultScreen(QtDisplay())));
+  XFlush(QtDisplay());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return WmState() == kNormalState && !window_->isMinimized(); }, 5000))
+      << "WM_STATE " << WmState();
+  // Asked as a pager or a key binding asks: _NET_WM_STATE, add both maximised states.
+  Display* display = QtDisplay();
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = Id();
+  message.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+  message.xclient.format = 32;
+  message.xclient.data.l[0] = 1;
+  message.xclient.data.l[1] = long(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+  message.xclient.data.l[2] = long(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+  message.xclient.data.l[3] = 1;
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
+  XFlush(display);
+  QTest::qWait(300);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !window_->isMaximized() && window_->size() == size; }, 5000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, FrameUnderOpenbox,
+                         ::testing::Values(FrameCase{"TitleOnly",
+                                                     Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint,
+                                                     &UseTitleOnlyFrame,
+                                                     &TitleOnlyFrameHints,
+                                                     {0x3, 0x4, 0x2 | 0x8, 0, 0}},
+                                           // Functions: moving and closing; decorations: border and title.
+                                           FrameCase{"CloseOnly",
+                                                     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                         Qt::WindowCloseButtonHint,
+                                                     &UseCloseOnlyFrame,
+                                                     &CloseOnlyFrameHints,
+                                                     {0x3, 0x4 | 0x20, 0x2 | 0x8, 0, 0}}),
+                         [](const ::testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace platform

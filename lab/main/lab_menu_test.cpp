@@ -108,7 +108,6 @@ TEST_F(LabMenu, TheShortcutsReachTheirItems) {
 
 TEST_F(LabMenu, TheDocumentsOpenByTheirNamesInTheCurrentFolder) {
   Item("N4")->trigger();
-  shellAnswer = false;  // no handler: the program says nothing of its own
   Item("N7")->trigger();
   ASSERT_EQ(shellCalls.size(), 2u);
   EXPECT_EQ(shellCalls[0].verb, platform::ShellVerb::OpenDocument);
@@ -125,6 +124,41 @@ TEST_F(LabMenu, TestStartsTheTestProgramWithoutItsWindowsSuffix) {
   EXPECT_EQ(shellCalls[0].path, QDir::current().absoluteFilePath(QStringLiteral("KvartoTests")));
   EXPECT_TRUE(errors.empty());
 }
+
+// Without the file, or without a viewer for the documents, the menu item and
+// F1 did nothing a brigade could see.
+struct FailureCase {
+  const char* name;
+  const char* item;  // nullptr: F1
+  const char* file;
+};
+
+class LabMenuFailure : public LabMenu, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(LabMenuFailure, SaysSoNamingTheFile) {
+  const FailureCase& c = GetParam();
+  Register();
+  shellAnswer = false;
+  if (c.item) {
+    Item(c.item)->trigger();
+  } else {
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    QTest::keyClick(main, Qt::Key_F1);
+  }
+  ASSERT_EQ(shellCalls.size(), 1u);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(errors[0].contains(QStringLiteral("«%1»").arg(QString::fromUtf8(c.file)))) << errors[0].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LabMenuFailure,
+                         ::testing::Values(FailureCase{"Assignment", "N4", "DF14_Zad.htm"},
+                                           FailureCase{"GuideFromTheMenu", "N7", "МЕТОДИЧЕСКИЕ УКАЗАНИЯ.htm"},
+                                           FailureCase{"GuideByF1", nullptr, "МЕТОДИЧЕСКИЕ УКАЗАНИЯ.htm"},
+                                           FailureCase{"TestProgram", "N2", "KvartoTests"}),
+                         [](const ::testing::TestParamInfo<FailureCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(LabMenu, ExitIsRefusedSilentlyWhileTheTestProgramRuns) {
   Register();

@@ -190,7 +190,30 @@ TEST_F(LabProgram, FieldsTurnGreyAndKeepTheirTextsWhenTheCountDrops) {
   EXPECT_EQ(Find<QLineEdit>(togin, "Edit1")->palette().color(QPalette::Base), QColor(Qt::white));
   CloseNextModal();
   Find<QToolButton>(togin, "SpeedButton1")->click();
-  EXPECT_EQ(Registration().BrigadeNames, QStringLiteral("А Б В"));
+  // The grey fields' texts stay on the screen but are not the brigade's.
+  EXPECT_EQ(Registration().BrigadeNames, QStringLiteral("А  "));
+}
+
+// A field of blanks would have put an empty surname or group into the report.
+TEST_F(LabProgram, BlanksAloneDoNotRegisterAndBlanksAroundANameAreDropped) {
+  auto* go = Find<QToolButton>(togin, "SpeedButton1");
+  ChooseCount(2);
+  Type(Find<QLineEdit>(togin, "Edit1"), QStringLiteral("  Иванов "));
+  Type(Find<QLineEdit>(togin, "Edit2"), QStringLiteral("   "));
+  Type(Find<QLineEdit>(togin, "Edit4"), QStringLiteral(" 123 "));
+  EXPECT_FALSE(go->isEnabled());
+  CloseNextModal();  // in case it registers after all
+  QTest::keyClick(Find<QLineEdit>(togin, "Edit2"), Qt::Key_Return);
+  EXPECT_FALSE(Registration().Registered);
+  Type(Find<QLineEdit>(togin, "Edit2"), QStringLiteral("Петров"));
+  ASSERT_TRUE(go->isEnabled());
+  Find<QLineEdit>(togin, "Edit4")->setText(QStringLiteral("  "));
+  EXPECT_FALSE(go->isEnabled());
+  Type(Find<QLineEdit>(togin, "Edit4"), QStringLiteral("123 "));
+  CloseNextModal();
+  go->click();
+  EXPECT_EQ(Registration().BrigadeNames, QStringLiteral("Иванов Петров "));
+  EXPECT_EQ(Registration().GroupNumber, QStringLiteral("123"));
 }
 
 TEST_F(LabProgram, EnterContinuesOnlyWhenContinueIsEnabled) {

@@ -442,10 +442,11 @@ void TForm1::N3Click() {
   TabSheet3Show();
 }
 
-void TForm1::N4Click() { platform::OpenDocument(QStringLiteral("DF14_Zad.htm")); }
+void TForm1::N4Click() { OpenDocumentOrSayWhy(QStringLiteral("DF14_Zad.htm")); }
 
 void TForm1::N2Click() {
-  platform::StartProgram(QStringLiteral("KvartoTests.exe"));
+  if (const platform::Outcome<> started = platform::StartProgram(QStringLiteral("KvartoTests.exe")); !started)
+    platform::ShowError(this, started.error());
   TabSheet3Show();
 }
 
@@ -458,7 +459,12 @@ void TForm1::C1Click() {
   session_.EndWork();
 }
 
-void TForm1::N7Click() { platform::OpenDocument(QStringLiteral("МЕТОДИЧЕСКИЕ УКАЗАНИЯ.htm")); }
+void TForm1::N7Click() { OpenDocumentOrSayWhy(QStringLiteral("МЕТОДИЧЕСКИЕ УКАЗАНИЯ.htm")); }
+
+void TForm1::OpenDocumentOrSayWhy(const QString& file) {
+  if (const platform::Outcome<> opened = platform::OpenDocument(file); !opened)
+    platform::ShowError(this, opened.error());
+}
 
 void TForm1::N9Click() {
   if (!about_) return;

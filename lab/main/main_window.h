@@ -110,6 +110,9 @@ class TForm1 : public QWidget {
   void WireCharts();
   // F10: the menu bar takes the keyboard, or gives it back.
   void ToggleMenuKeyboard();
+  // A document of the kit folder in the desktop's viewer, or a box saying
+  // why it did not open.
+  void OpenDocumentOrSayWhy(const QString& file);
 
   LabSession& session_;
   ResponseBuffer responses_{};  // the charts' scratch space

@@ -4,9 +4,23 @@
 
 namespace lab {
 
+namespace {
+
+// A field left with blanks only would put an empty name into the report.
+bool Filled(const QString& text) { return !text.trimmed().isEmpty(); }
+
+QString Taken(const QString& text, bool enabled) { return enabled ? text.trimmed() : QString(); }
+
+}  // namespace
+
 bool CanContinue(const RegistrationFields& f) {
-  return !f.edit1.isEmpty() && (!f.edit2Enabled || !f.edit2.isEmpty()) && (!f.edit3Enabled || !f.edit3.isEmpty()) &&
-         !f.edit4.isEmpty();
+  return f.edit1Enabled && Filled(f.edit1) && (!f.edit2Enabled || Filled(f.edit2)) &&
+         (!f.edit3Enabled || Filled(f.edit3)) && Filled(f.edit4);
+}
+
+EnteredNames NamesToRegister(const RegistrationFields& f) {
+  return {{Taken(f.edit1, f.edit1Enabled), Taken(f.edit2, f.edit2Enabled), Taken(f.edit3, f.edit3Enabled)},
+          f.edit4.trimmed()};
 }
 
 QLocale DateTimeLocale(const QLocale& system) {

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTime>
 
+#include <array>
+
 namespace lab {
 
 struct RegistrationInfo {
@@ -17,15 +19,27 @@ struct RegistrationInfo {
   bool Registered = false;
 };
 
-// The surname and group fields as the continue rule sees them.
+// The surname and group fields as the continue rule sees them. The group
+// field is always enabled.
 struct RegistrationFields {
   QString edit1, edit2, edit3, edit4;
   bool edit2Enabled = false, edit3Enabled = false;
+  bool edit1Enabled = true;
 };
 
-// "Продолжить" is enabled exactly when this holds. The first surname's
-// enabled state is not looked at; blanks count as characters.
+// "Продолжить" is enabled exactly when this holds: every enabled surname
+// field and the group field hold more than blanks, and the first surname
+// field is enabled.
 bool CanContinue(const RegistrationFields& f);
+
+// What continue registers: the surnames of the enabled fields and the group
+// number, without the blanks around them. A disabled field gives an empty
+// surname, whatever was typed into it before the count changed.
+struct EnteredNames {
+  std::array<QString, 3> surnames;
+  QString group;
+};
+EnteredNames NamesToRegister(const RegistrationFields& f);
 
 // The locale dates and times are written in: the system's when its language
 // is Russian, else Russia's. The windows speak Russian; "12 Dec 2026" or

@@ -3,6 +3,7 @@
 #include "platform/palette.h"
 #include "platform/rtf_reader.h"
 #include "platform/standard_icons.h"
+#include "platform/window_frame.h"
 
 #include <QFileInfo>
 #include <QFrame>
@@ -24,6 +25,8 @@ TForm8::TForm8(QWidget* mainWindow) : QDialog(nullptr), mainWindow_(mainWindow) 
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::WindowStaysOnTopHint);
   setFixedSize(720, 512);
+  // Closing is the only thing the frame offers a fixed-size window.
+  platform::UseCloseOnlyFrame(this);
   setModal(true);
   QPalette silver = palette();
   silver.setColor(QPalette::Window, platform::palette::kSilver);

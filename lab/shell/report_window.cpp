@@ -3,6 +3,7 @@
 #include "platform/bevel.h"
 #include "platform/labeled_edit.h"
 #include "platform/palette.h"
+#include "platform/window_frame.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -54,6 +55,8 @@ TForm5::TForm5(QWidget* owner, const WorkReport& report)
   setObjectName(QStringLiteral("TForm5"));
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setFixedSize(560, 336);
+  // Closing is the only thing the frame offers a fixed-size window.
+  platform::UseCloseOnlyFrame(this);
   QPalette silver = palette();
   silver.setColor(QPalette::Window, platform::palette::kSilver);
   setPalette(silver);

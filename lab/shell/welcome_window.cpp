@@ -173,10 +173,12 @@ void Togin::ComboBox1Select() {
   CheckIt();
 }
 
-void Togin::CheckIt() {
-  SpeedButton1->setEnabled(CanContinue(
-      {Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), Edit2->isEnabled(), Edit3->isEnabled()}));
+RegistrationFields Togin::Fields() const {
+  return {Edit1->text(),      Edit2->text(),      Edit3->text(),     Edit4->text(),
+          Edit2->isEnabled(), Edit3->isEnabled(), Edit1->isEnabled()};
 }
+
+void Togin::CheckIt() { SpeedButton1->setEnabled(CanContinue(Fields())); }
 
 void Togin::EditKeyPressEnter() {
   if (SpeedButton1->isEnabled()) SpeedButton1Click();
@@ -184,7 +186,8 @@ void Togin::EditKeyPressEnter() {
 
 void Togin::SpeedButton1Click() {
   platform::SwitchOffWarningBeep();
-  session_.Register({Edit1->text(), Edit2->text(), Edit3->text()}, Edit4->text());
+  const EnteredNames names = NamesToRegister(Fields());
+  session_.Register(names.surnames, names.group);
   hide();
   emit workBegins();
 }

@@ -2,6 +2,8 @@
 // The welcome screen: the brigade registers (one to three surnames and the
 // group) and continues to the work, or leaves the program.
 
+#include "lab/session/registration.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -47,6 +49,8 @@ class Togin : public QWidget {
  private:
   // Enter in a field continues when "Продолжить" could be pressed.
   void EditKeyPressEnter();
+  // The surname and group fields as they stand.
+  RegistrationFields Fields() const;
 
   LabSession& session_;
   QWidget* Panel1;

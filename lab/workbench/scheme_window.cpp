@@ -3,9 +3,9 @@
 #include "platform/bevel.h"
 #include "platform/desktop.h"
 #include "platform/palette.h"
+#include "platform/window_frame.h"
 
 #include <QFrame>
-#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
@@ -185,6 +185,8 @@ TForm4::TForm4(QWidget* owner)
 
   // Centred on the desktop, not on the owner.
   platform::CentreOnDesktop(*this);
+  // Minimised, this modal window would take the whole program with it.
+  platform::UseCloseOnlyFrame(this);
 }
 
 void TForm4::FormPaint() { DrawScheme(canvas_, SchemeMeasures::FromBevel(Bevel2->width(), Bevel2->height())); }
@@ -207,15 +209,6 @@ void TForm4::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.setClipRect(event->rect());
   painter.drawImage(QPointF(0, 0), picture_);
-}
-
-// Only "Закрыть" and the close box close the window; Esc does not.
-void TForm4::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-    event->accept();
-    return;
-  }
-  QDialog::keyPressEvent(event);
 }
 
 }  // namespace lab

@@ -65,7 +65,6 @@ class TForm4 : public QDialog {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QFrame* Bevel1;

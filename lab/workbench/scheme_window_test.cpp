@@ -295,6 +295,8 @@ int ExecWhile(TForm4* window, std::function<void()> act) {
   return window->exec();
 }
 
+constexpr int kLeftOpen = 42;
+
 struct ClosingCase {
   const char* how;
   std::function<void(TForm4*)> act;
@@ -322,18 +324,15 @@ INSTANTIATE_TEST_SUITE_P(
                                   QDialog::Accepted},
                       ClosingCase{"Enter on the default button", [](TForm4* w) { QTest::keyClick(w, Qt::Key_Return); },
                                   QDialog::Accepted},
-                      ClosingCase{"the close box", [](TForm4* w) { w->close(); }, QDialog::Rejected}));
-
-TEST(SchemeWindow, EscapeLeavesItOpen) {
-  TForm4 window(nullptr);
-  bool openAfterEscape = false;
-  ExecWhile(&window, [&] {
-    QTest::keyClick(&window, Qt::Key_Escape);
-    openAfterEscape = window.isVisible();
-    window.close();
-  });
-  EXPECT_TRUE(openAfterEscape);
-}
+                      ClosingCase{"the close box", [](TForm4* w) { w->close(); }, QDialog::Rejected},
+                      // As the help window closes; a window left open ends
+                      // with a result of its own instead of waiting forever.
+                      ClosingCase{"Esc",
+                                  [](TForm4* w) {
+                                    QTest::keyClick(w, Qt::Key_Escape);
+                                    if (w->isVisible()) w->done(kLeftOpen);
+                                  },
+                                  QDialog::Rejected}));
 
 TEST(SchemeWindow, EachOpeningIsAFreshWindowKeptUntilTheOwnerGoes) {
   QWidget owner;

@@ -1,5 +1,6 @@
 #include "quiz/ui/quiz_window.h"
 
+#include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/palette.h"
 #include "platform/program_captions.h"
@@ -63,6 +64,8 @@ TForm1::TForm1(RandomBelow random)
 void TForm1::FormCreate() {
   // The outer size of 623 × 409 leaves this client area inside the border.
   setFixedSize(kClientWidth, kClientHeight);
+  // Not at the desktop's corner, over the lab program that starts it.
+  platform::CentreOnDesktop(*this);
   CatalogueLoad load = LoadCatalogue(kTestFolderName);
   session_.emplace(std::move(load.catalogue), OpenRunSource, random_);
   list_.ShowTitles(session_->Titles());

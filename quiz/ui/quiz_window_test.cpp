@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleHints>
@@ -131,6 +132,12 @@ class WindowTest : public testing::Test {
   platform::ScopedErrorHook errors_{[this](QWidget*, const QString& message) { messages_ << message; }};
   std::unique_ptr<TForm1> window_;
 };
+
+TEST_F(WindowTest, StartsCentredOnTheDesktop) {
+  const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
+  TForm1 window(InOrder());
+  EXPECT_EQ(window.geometry().center(), desktop.center());
+}
 
 TEST_F(WindowTest, StartsOnTheTitleScreenOverTheListWithTheFocusOnStartTest) {
   WriteTest("b.xml", "Второй", {TypedRecord("Q", "1")});
