@@ -502,12 +502,14 @@ TEST_F(KitHelpDocumentTest, NamesTheProgramsOwnTexts) {
 
 // What the help says about the rules must match what the programs do: the
 // sides of the triangle are the boundary of stability, the counters compare
-// with the previous apply only, the cross never reaches 1.2 on the axes, and
-// typed answers lose their points and commas but not a typographic minus.
+// with the previous apply only, the cross never reaches 1.2 on the axes, a
+// typed number is compared by value and other typed answers lose their points
+// and commas, but a typographic minus is never a minus.
 TEST_F(KitHelpDocumentTest, StatesTheRulesAsTheProgramsKeepThem) {
   const QString text = document_.toPlainText();
-  for (const char* words : {"на его сторонах находится на границе устойчивости", "совпадающие с предыдущим построением",
-                            "±1.18333", "Во вписанном ответе", "минус — клавишей «-»", "фазочастотная"}) {
+  for (const char* words :
+       {"на его сторонах находится на границе устойчивости", "совпадающие с предыдущим построением", "±1.18333",
+        "сравнивается с ним по значению", "В остальных вписанных ответах", "минус — клавишей «-»", "фазочастотная"}) {
     EXPECT_TRUE(text.contains(QString::fromUtf8(words))) << words;
   }
   for (const char* words :
