@@ -55,11 +55,46 @@ if(TARGET kvarto-testbase)
   set_tests_properties(Package.TestbaseManualRendersAndItsExampleBuilds PROPERTIES LABELS package)
 endif()
 
+# The licence, the machine-readable copyright and the changelog go where
+# Debian keeps them; the override says why the kit lives in /opt.
+set(doc_dir usr/share/doc/kvarto)
+install(FILES "${packaging_dir}/copyright" DESTINATION ${doc_dir})
+# The version shipped and the changelog's newest entry are one fact: a release
+# that forgets the changelog stops at configure time.
+file(STRINGS "${packaging_dir}/changelog" changelog_head LIMIT_COUNT 1)
+if(NOT changelog_head MATCHES "^kvarto \\(([^)]+)\\) ")
+  message(FATAL_ERROR "packaging/changelog does not start with a 'kvarto (VERSION)' entry")
+endif()
+if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "packaging/changelog's newest entry is ${CMAKE_MATCH_1}, the project is "
+                      "${PROJECT_VERSION}: add an entry for ${PROJECT_VERSION}")
+endif()
+set(changelog_gz "${CMAKE_BINARY_DIR}/packaging/changelog.gz")
+file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/packaging")
+add_custom_command(OUTPUT "${changelog_gz}"
+  COMMAND gzip -9 -n -c "${packaging_dir}/changelog" > "${changelog_gz}"
+  DEPENDS "${packaging_dir}/changelog"
+  COMMENT "Compressing the package's changelog")
+add_custom_target(kvarto_changelog ALL DEPENDS "${changelog_gz}")
+install(FILES "${changelog_gz}" DESTINATION ${doc_dir})
+install(FILES "${packaging_dir}/kvarto.lintian-overrides" DESTINATION usr/share/lintian/overrides
+  RENAME kvarto)
+
+# Whoever builds the package for their machines signs it: an institution
+# passes its own -DKVARTO_MAINTAINER="Name <address>" without editing a file.
+set(KVARTO_MAINTAINER "Kvarto maintainers <kvarto@example.org>" CACHE STRING
+  "Maintainer field of the Debian package: Name <address>")
+if(NOT KVARTO_MAINTAINER MATCHES "^[^<>@]*[^<>@ ] <[^<>@ ]+@[^<>@ ]+\\.[^<>@ ]+>$")
+  message(FATAL_ERROR "KVARTO_MAINTAINER must read 'Name <user@host.domain>', "
+                      "got '${KVARTO_MAINTAINER}'")
+endif()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kvarto)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Кафедра ОЛМ")
-set(CPACK_PACKAGE_CONTACT "Кафедра ОЛМ <lab@localhost>")
+set(CPACK_PACKAGE_CONTACT "${KVARTO_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KVARTO_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "teaching and testing kit on first- and second-order digital filters")
 set(CPACK_PACKAGE_DESCRIPTION
