@@ -161,9 +161,7 @@ fi
   { cat "$work/check.log" >&2; fail "kvarto-testbase check refuses the shipped tests"; }
 
 # The distribution's rules: the licence of everything shipped, a changelog
-# whose newest entry is the version shipped, and a clean lintian report (its
-# errors fail; warnings are shown, and the intended ones are overridden in the
-# package with a reason).
+# whose newest entry is the version shipped, and no lintian error.
 doc=$root/usr/share/doc/kvarto
 if [ -f "$doc/copyright" ]; then
   head -1 "$doc/copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
@@ -184,14 +182,7 @@ fi
 case $(dpkg-deb -f "$deb" Maintainer) in
   *@localhost* | *@localhost.localdomain* | "") fail "the Maintainer field has no real address" ;;
 esac
-# --no-cfg: a developer's ~/.lintianrc must not change the verdict.
-if ! lintian --no-cfg --fail-on error --display-level '>=warning' "$deb" >"$work/lintian.log" 2>&1; then
-  cat "$work/lintian.log" >&2
-  fail "lintian reports errors (lintian-explain-tags TAG says what each means)"
-elif [ -s "$work/lintian.log" ]; then
-  echo "lintian warnings:"
-  cat "$work/lintian.log"
-fi
+"$here/run_lintian.sh" "$deb" || fail "lintian reports errors"
 
 check_desktop_file "$root/usr/share/applications/kvarto-lab.desktop" KvartoWXP "$root"
 check_desktop_file "$root/usr/share/applications/kvarto-tests.desktop" KvartoTests "$root"
