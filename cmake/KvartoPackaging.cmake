@@ -12,11 +12,12 @@ set(packaging_dir "${PROJECT_SOURCE_DIR}/packaging")
 install(DIRECTORY "${KVARTO_KIT_DIR}/" DESTINATION ${KVARTO_INSTALL_DIR} USE_SOURCE_PERMISSIONS)
 # The kit folder keeps the programs' symbols for profiling; the package
 # strips them as install(TARGETS) would (cpack asks for it, as does
-# `cmake --install --strip`).
+# `cmake --install --strip`), and drops the compiler's .comment notes as
+# Debian's own packages do.
 if(CMAKE_STRIP)
   foreach(program IN LISTS KVARTO_KIT_PROGRAMS)
     install(CODE "if(CMAKE_INSTALL_DO_STRIP)
-      execute_process(COMMAND [==[${CMAKE_STRIP}]==]
+      execute_process(COMMAND [==[${CMAKE_STRIP}]==] --remove-section=.comment
         \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${KVARTO_INSTALL_DIR}/${program}\"
         COMMAND_ERROR_IS_FATAL ANY)
     endif()")
@@ -127,6 +128,20 @@ if(TARGET KvartoWXP AND TARGET KvartoTests AND TARGET KvartoTestEditor AND NOT K
   set_tests_properties(Package.DebianPackageHoldsTheKitAndStarts PROPERTIES
     LABELS "package;xvfb" RESOURCE_LOCK xvfb SKIP_RETURN_CODE 77 TIMEOUT 300)
 endif()
+
+# The lintian verdict itself, on probe packages with and without the errors
+# it must catch.
+foreach(lintian_case PassesWithWarningsOnly=warnings-only FailsWithoutCopyright=no-copyright
+                     FailsOnMaintainerAtLocalhost=maintainer-on-localhost
+                     FailsWithoutChangelog=no-changelog)
+  string(REPLACE "=" ";" lintian_case "${lintian_case}")
+  list(GET lintian_case 0 test_name)
+  list(GET lintian_case 1 script_case)
+  add_test(NAME Package.LintianVerdict${test_name}
+    COMMAND bash "${packaging_dir}/run_lintian_test.sh" ${script_case})
+  set_tests_properties(Package.LintianVerdict${test_name} PROPERTIES
+    LABELS package SKIP_RETURN_CODE 77)
+endforeach()
 
 add_test(NAME Package.DesktopEntriesAreValid
   COMMAND bash "${packaging_dir}/check_package.sh" --desktop-only ${desktop_files})
