@@ -180,7 +180,7 @@ else
   fail "usr/share/doc/kvarto/changelog.gz missing"
 fi
 case $(dpkg-deb -f "$deb" Maintainer) in
-  *@localhost* | *@localhost.localdomain* | "") fail "the Maintainer field has no real address" ;;
+  *@localhost* | "") fail "the Maintainer field has no real address" ;;
 esac
 "$here/run_lintian.sh" "$deb" || fail "lintian reports errors"
 
