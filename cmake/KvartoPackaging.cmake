@@ -56,7 +56,8 @@ if(TARGET kvarto-testbase)
   set_tests_properties(Package.TestbaseManualRendersAndItsExampleBuilds PROPERTIES LABELS package)
 endif()
 
-# The licence, the machine-readable copyright and the changelog go where
+# The machine-readable copyright (our licence and that of all we ship) and the
+# changelog go where
 # Debian keeps them; the override says why the kit lives in /opt.
 set(doc_dir usr/share/doc/kvarto)
 install(FILES "${packaging_dir}/copyright" DESTINATION ${doc_dir})
