@@ -57,8 +57,8 @@ if(TARGET kvarto-testbase)
 endif()
 
 # The machine-readable copyright (our licence and that of all we ship) and the
-# changelog go where
-# Debian keeps them; the override says why the kit lives in /opt.
+# changelog go where Debian keeps them; the override says why the kit lives in
+# /opt.
 set(doc_dir usr/share/doc/kvarto)
 install(FILES "${packaging_dir}/copyright" DESTINATION ${doc_dir})
 # The version shipped and the changelog's newest entry are one fact: a release
