@@ -12,11 +12,12 @@ set(packaging_dir "${PROJECT_SOURCE_DIR}/packaging")
 install(DIRECTORY "${KVARTO_KIT_DIR}/" DESTINATION ${KVARTO_INSTALL_DIR} USE_SOURCE_PERMISSIONS)
 # The kit folder keeps the programs' symbols for profiling; the package
 # strips them as install(TARGETS) would (cpack asks for it, as does
-# `cmake --install --strip`).
+# `cmake --install --strip`), and drops the compiler's .comment notes as
+# Debian's own packages do.
 if(CMAKE_STRIP)
   foreach(program IN LISTS KVARTO_KIT_PROGRAMS)
     install(CODE "if(CMAKE_INSTALL_DO_STRIP)
-      execute_process(COMMAND [==[${CMAKE_STRIP}]==]
+      execute_process(COMMAND [==[${CMAKE_STRIP}]==] --remove-section=.comment
         \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${KVARTO_INSTALL_DIR}/${program}\"
         COMMAND_ERROR_IS_FATAL ANY)
     endif()")
@@ -55,11 +56,47 @@ if(TARGET kvarto-testbase)
   set_tests_properties(Package.TestbaseManualRendersAndItsExampleBuilds PROPERTIES LABELS package)
 endif()
 
+# The machine-readable copyright (our licence and that of all we ship) and the
+# changelog go where Debian keeps them; the override says why the kit lives in
+# /opt.
+set(doc_dir usr/share/doc/kvarto)
+install(FILES "${packaging_dir}/copyright" DESTINATION ${doc_dir})
+# The version shipped and the changelog's newest entry are one fact: a release
+# that forgets the changelog stops at configure time.
+file(STRINGS "${packaging_dir}/changelog" changelog_head LIMIT_COUNT 1)
+if(NOT changelog_head MATCHES "^kvarto \\(([^)]+)\\) ")
+  message(FATAL_ERROR "packaging/changelog does not start with a 'kvarto (VERSION)' entry")
+endif()
+if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "packaging/changelog's newest entry is ${CMAKE_MATCH_1}, the project is "
+                      "${PROJECT_VERSION}: add an entry for ${PROJECT_VERSION}")
+endif()
+set(changelog_gz "${CMAKE_BINARY_DIR}/packaging/changelog.gz")
+file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/packaging")
+add_custom_command(OUTPUT "${changelog_gz}"
+  COMMAND gzip -9 -n -c "${packaging_dir}/changelog" > "${changelog_gz}"
+  DEPENDS "${packaging_dir}/changelog"
+  COMMENT "Compressing the package's changelog")
+add_custom_target(kvarto_changelog ALL DEPENDS "${changelog_gz}")
+install(FILES "${changelog_gz}" DESTINATION ${doc_dir})
+install(FILES "${packaging_dir}/kvarto.lintian-overrides" DESTINATION usr/share/lintian/overrides
+  RENAME kvarto)
+
+# Whoever builds the package for their machines signs it: an institution
+# passes its own -DKVARTO_MAINTAINER="Name <address>" without editing a file.
+set(KVARTO_MAINTAINER "Kvarto maintainers <kvarto@example.org>" CACHE STRING
+  "Maintainer field of the Debian package: Name <address>")
+if(NOT KVARTO_MAINTAINER MATCHES "^[^<>@]*[^<>@ ] <[^<>@ ]+@[^<>@ ]+\\.[^<>@ ]+>$")
+  message(FATAL_ERROR "KVARTO_MAINTAINER must read 'Name <user@host.domain>', "
+                      "got '${KVARTO_MAINTAINER}'")
+endif()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kvarto)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Кафедра ОЛМ")
-set(CPACK_PACKAGE_CONTACT "Кафедра ОЛМ <lab@localhost>")
+set(CPACK_PACKAGE_CONTACT "${KVARTO_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KVARTO_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "teaching and testing kit on first- and second-order digital filters")
 set(CPACK_PACKAGE_DESCRIPTION
@@ -92,6 +129,20 @@ if(TARGET KvartoWXP AND TARGET KvartoTests AND TARGET KvartoTestEditor AND NOT K
   set_tests_properties(Package.DebianPackageHoldsTheKitAndStarts PROPERTIES
     LABELS "package;xvfb" RESOURCE_LOCK xvfb SKIP_RETURN_CODE 77 TIMEOUT 300)
 endif()
+
+# The lintian verdict itself, on probe packages with and without the errors
+# it must catch.
+foreach(lintian_case PassesWithWarningsOnly=warnings-only FailsWithoutCopyright=no-copyright
+                     FailsOnMaintainerAtLocalhost=maintainer-on-localhost
+                     FailsWithoutChangelog=no-changelog)
+  string(REPLACE "=" ";" lintian_case "${lintian_case}")
+  list(GET lintian_case 0 test_name)
+  list(GET lintian_case 1 script_case)
+  add_test(NAME Package.LintianVerdict${test_name}
+    COMMAND bash "${packaging_dir}/run_lintian_test.sh" ${script_case})
+  set_tests_properties(Package.LintianVerdict${test_name} PROPERTIES
+    LABELS package SKIP_RETURN_CODE 77)
+endforeach()
 
 add_test(NAME Package.DesktopEntriesAreValid
   COMMAND bash "${packaging_dir}/check_package.sh" --desktop-only ${desktop_files})

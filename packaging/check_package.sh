@@ -2,8 +2,9 @@
 # What a school's machine gets from the Debian package, checked without
 # installing it: the package is built from a configured build folder into a
 # scratch folder, unpacked, its layout compared with the source kit, its menu
-# entries validated, the three programs started from the unpacked kit folder and
-# the teachers' tool run through its link on the PATH.
+# entries validated, its copyright and changelog read, lintian run on it, the
+# three programs started from the unpacked kit folder and the teachers' tool
+# run through its link on the PATH.
 #
 # Usage: check_package.sh CPACK BUILD_FOLDER SOURCE_KIT_FOLDER
 #        check_package.sh --desktop-only DESKTOP_FILE...
@@ -55,7 +56,7 @@ fi
 
 [ $# -eq 3 ] || { echo "usage: $0 CPACK BUILD_FOLDER SOURCE_KIT_FOLDER" >&2; exit 2; }
 cpack=$1 build=$2 kit_source=$3
-need dpkg-deb dpkg-shlibdeps desktop-file-validate xvfb-run xauth
+need dpkg-deb dpkg-shlibdeps dpkg-parsechangelog desktop-file-validate lintian xvfb-run xauth
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kvarto-package.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -98,6 +99,8 @@ while IFS= read -r path; do
     "./usr/bin/kvarto-testbase -> /opt/kvarto/kvarto-testbase" | ./usr/share/man/man1/kvarto-testbase.1.gz) ;;
     ./ | ./opt/ | ./opt/kvarto/ | ./usr/ | ./usr/share/ | ./usr/share/applications/ | ./usr/share/icons/) ;;
     ./usr/bin/ | ./usr/share/man/ | ./usr/share/man/man1/) ;;
+    ./usr/share/doc/ | ./usr/share/doc/kvarto/ | ./usr/share/doc/kvarto/copyright | ./usr/share/doc/kvarto/changelog.gz) ;;
+    ./usr/share/lintian/ | ./usr/share/lintian/overrides/ | ./usr/share/lintian/overrides/kvarto) ;;
     *) fail "unexpected path in the package: $path" ;;
   esac
 done < <(awk '{ $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); print }' "$work/contents")
@@ -156,6 +159,30 @@ else
 fi
 "$opt/kvarto-testbase" check "$opt/База тестов" >"$work/check.log" 2>&1 ||
   { cat "$work/check.log" >&2; fail "kvarto-testbase check refuses the shipped tests"; }
+
+# The distribution's rules: the licence of everything shipped, a changelog
+# whose newest entry is the version shipped, and no lintian error.
+doc=$root/usr/share/doc/kvarto
+if [ -f "$doc/copyright" ]; then
+  head -1 "$doc/copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "usr/share/doc/kvarto/copyright is not machine-readable (no Format line)"
+  grep -q '^License: GPL-3+$' "$doc/copyright" || fail "usr/share/doc/kvarto/copyright does not give the GPL-3+ licence"
+else
+  fail "usr/share/doc/kvarto/copyright missing"
+fi
+if [ -f "$doc/changelog.gz" ]; then
+  gzip -dc "$doc/changelog.gz" >"$work/changelog"
+  changelog_version=$(dpkg-parsechangelog -l "$work/changelog" -S Version 2>&1) ||
+    fail "usr/share/doc/kvarto/changelog.gz does not parse: $changelog_version"
+  [ "$changelog_version" = "$(dpkg-deb -f "$deb" Version)" ] ||
+    fail "the changelog's newest entry is $changelog_version, the package is $(dpkg-deb -f "$deb" Version)"
+else
+  fail "usr/share/doc/kvarto/changelog.gz missing"
+fi
+case $(dpkg-deb -f "$deb" Maintainer) in
+  *@localhost* | "") fail "the Maintainer field has no real address" ;;
+esac
+"$here/run_lintian.sh" "$deb" || fail "lintian reports errors"
 
 check_desktop_file "$root/usr/share/applications/kvarto-lab.desktop" KvartoWXP "$root"
 check_desktop_file "$root/usr/share/applications/kvarto-tests.desktop" KvartoTests "$root"
