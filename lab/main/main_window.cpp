@@ -176,16 +176,16 @@ MainWindow::MainWindow(LabSession& session) : Plane(session.cross()), session_(s
     else
       CountChartView(page);
   });
-  connect(page_->LabeledEdit9, &QLineEdit::textChanged, this, &MainWindow::HideChartsUntilApply);
-  connect(page_->LabeledEdit10, &QLineEdit::textChanged, this, &MainWindow::HideChartsUntilApply);
-  for (platform::MaskedEdit* field : page_->MaskEdits) {
+  connect(page_->A1Edit, &QLineEdit::textChanged, this, &MainWindow::HideChartsUntilApply);
+  connect(page_->A2Edit, &QLineEdit::textChanged, this, &MainWindow::HideChartsUntilApply);
+  for (platform::MaskedEdit* field : page_->BEdits) {
     connect(field, &platform::MaskedEdit::editTextChanged, this, &MainWindow::HideChartsUntilApply);
     connect(field, &platform::MaskedEdit::keyTyped, this, [this, field](QChar key) { SetSignByKey(field, key); });
   }
   page_->FollowNumerator(Plane, [this] { RedrawPlane(); });
-  connect(page_->Button1, &QPushButton::clicked, this, &MainWindow::ApplyEntries);
-  connect(page_->PaintBox2, &platform::PaintBox::mousePressed, this, &MainWindow::RequestCrossAt);
-  connect(page_->PaintBox2, &platform::PaintBox::mouseMoved, this, &MainWindow::ShowCoefficientsAt);
+  connect(page_->ApplyButton, &QPushButton::clicked, this, &MainWindow::ApplyEntries);
+  connect(page_->CrossBox, &platform::PaintBox::mousePressed, this, &MainWindow::RequestCrossAt);
+  connect(page_->CrossBox, &platform::PaintBox::mouseMoved, this, &MainWindow::ShowCoefficientsAt);
   // Hot keys come before any control of this window and before the menu.
   qApp->installEventFilter(this);
 
@@ -243,9 +243,9 @@ void MainWindow::SetAuxiliaryWindows(HelpWindow* help, AboutWindow* about) {
 
 void MainWindow::SetInitialState() {
   Plane.FirstResize = true;
-  page_->MaskEdits[0]->SetEditText(QStringLiteral("1.000"));
-  page_->MaskEdits[1]->SetEditText(QStringLiteral("0.000"));
-  page_->MaskEdits[2]->SetEditText(QStringLiteral("0.000"));
+  page_->BEdits[0]->SetEditText(QStringLiteral("1.000"));
+  page_->BEdits[1]->SetEditText(QStringLiteral("0.000"));
+  page_->BEdits[2]->SetEditText(QStringLiteral("0.000"));
   for (int i = 0; i < 5; ++i) summary_[i]->clear();
   ShowChartTabs(false);
 }
@@ -256,16 +256,16 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void MainWindow::LayOutPlane() {
-  Plane.Resize(page_->PaintBox1->width(), page_->PaintBox1->height());
+  Plane.Resize(page_->FigureBox->width(), page_->FigureBox->height());
   page_->LayOut(Plane.Geometry);
-  page_->PaintBox1->Refresh();
-  page_->PaintBox2->Refresh();
+  page_->FigureBox->Refresh();
+  page_->CrossBox->Refresh();
   RedrawPlane();
 }
 
 void MainWindow::RefreshPlane() {
-  page_->PaintBox1->Refresh();
-  page_->PaintBox2->Refresh();
+  page_->FigureBox->Refresh();
+  page_->CrossBox->Refresh();
   RedrawPlane();
 }
 
@@ -353,7 +353,7 @@ bool MainWindow::HandleHotKey(int key) {
 
 void MainWindow::ShowChartTabs(bool shown) {
   for (int i = 1; i <= 4; ++i) pages_->SetTabVisible(i, shown);
-  page_->Button1->setEnabled(!shown);
+  page_->ApplyButton->setEnabled(!shown);
 }
 
 void MainWindow::CountChartView(QObject* sender) {
@@ -364,14 +364,14 @@ void MainWindow::CountChartView(QObject* sender) {
 }
 
 void MainWindow::RedrawPlane() {
-  platform::Canvas figure = page_->PaintBox1->GetCanvas();
-  platform::Canvas cross = page_->PaintBox2->GetCanvas();
+  platform::Canvas figure = page_->FigureBox->GetCanvas();
+  platform::Canvas cross = page_->CrossBox->GetCanvas();
   const PlaneReadout readout =
-      Plane.Redraw(figure, cross, page_->PaintBox1->Background(), CoefficientPage::FigureFont());
+      Plane.Redraw(figure, cross, page_->FigureBox->Background(), CoefficientPage::FigureFont());
   Label1->setVisible(!readout.stable);
   page_->Label6->setVisible(!readout.stable);
-  page_->LabeledEdit9->setText(FromStd(readout.a1Text));
-  page_->LabeledEdit10->setText(FromStd(readout.a2Text));
+  page_->A1Edit->setText(FromStd(readout.a1Text));
+  page_->A2Edit->setText(FromStd(readout.a2Text));
   GroupBox3->setTitle(FromStd(readout.poles.caption));
   for (int i = 0; i < 3; ++i) {
     const PoleField& field = readout.poles.fields[i];
@@ -399,8 +399,8 @@ void MainWindow::SetSignByKey(platform::MaskedEdit* field, QChar key) {
 
 void MainWindow::ApplyEntries() {
   const ApplyOutcome outcome =
-      session_.Apply({page_->LabeledEdit9->text(), page_->LabeledEdit10->text(), page_->MaskEdits[0]->EditText(),
-                      page_->MaskEdits[1]->EditText(), page_->MaskEdits[2]->EditText()});
+      session_.Apply({page_->A1Edit->text(), page_->A2Edit->text(), page_->BEdits[0]->EditText(),
+                      page_->BEdits[1]->EditText(), page_->BEdits[2]->EditText()});
   for (int i = 0; i < 5; ++i) summary_[i]->setText(session_.appliedTexts()[i]);
   if (!outcome.applied) {
     // What was converted before the failing text stays applied, the charts
