@@ -15,10 +15,10 @@
 
 namespace {
 
-lab::TForm1& Window() {
+lab::MainWindow& Window() {
   static lab::LabSession session;
-  static lab::TForm1* window = [] {
-    auto* w = new lab::TForm1(session);
+  static lab::MainWindow* window = [] {
+    auto* w = new lab::MainWindow(session);
     w->show();
     QApplication::processEvents();
     return w;
@@ -29,20 +29,20 @@ lab::TForm1& Window() {
 // Moves the cross outside the timing, alternating between two filters whose
 // responses differ in every value and in length, as successive applies of a
 // brigade do.
-void MoveToTheOtherFilter(benchmark::State& state, lab::TForm1& window, bool& other) {
+void MoveToTheOtherFilter(benchmark::State& state, lab::MainWindow& window, bool& other) {
   state.PauseTiming();
   window.Plane.MoveCross(other ? 12 : -12, other ? -6 : 6);
-  window.TabSheet3Show();
+  window.RedrawPlane();
   other = !other;
   state.ResumeTiming();
 }
 
 void BM_ApplyStep(benchmark::State& state) {
-  lab::TForm1& window = Window();
+  lab::MainWindow& window = Window();
   bool other = false;
   for (auto _ : state) {
     MoveToTheOtherFilter(state, window, other);
-    window.Button1Click();
+    window.ApplyEntries();
     benchmark::ClobberMemory();
   }
 }
@@ -51,11 +51,11 @@ BENCHMARK(BM_ApplyStep)->Unit(benchmark::kMicrosecond);
 // What the apply step leaves for later: laying out all four charts, as when
 // the brigade brings up each chart page once.
 void BM_ApplyAndLayOutAllCharts(benchmark::State& state) {
-  lab::TForm1& window = Window();
+  lab::MainWindow& window = Window();
   bool other = false;
   for (auto _ : state) {
     MoveToTheOtherFilter(state, window, other);
-    window.Button1Click();
+    window.ApplyEntries();
     lab::ChartPages& charts = window.Charts();
     benchmark::DoNotOptimize(charts.Series1());
     benchmark::DoNotOptimize(charts.Series2());
@@ -70,45 +70,45 @@ BENCHMARK(BM_ApplyAndLayOutAllCharts)->Unit(benchmark::kMicrosecond);
 // of the event loop that follow it, before any key can reach the window; what
 // is left is bringing the page up and painting it.
 void BM_ShowChartPageAfterApply(benchmark::State& state) {
-  lab::TForm1& window = Window();
+  lab::MainWindow& window = Window();
   const int chart = static_cast<int>(state.range(0));
   bool other = false;
   for (auto _ : state) {
     state.PauseTiming();
-    window.FormShortCut(Qt::Key_F3);
+    window.HandleHotKey(Qt::Key_F3);
     window.Plane.MoveCross(other ? 12 : -12, other ? -6 : 6);
     other = !other;
-    window.Button1Click();
+    window.ApplyEntries();
     // What the event loop does before the brigade can press a key.
     for (int turn = 0; turn < 8; ++turn) QApplication::processEvents();
     state.ResumeTiming();
     // The page comes up and the window paints it, as the event loop would.
-    window.FormShortCut(Qt::Key_F4 + chart);
+    window.HandleHotKey(Qt::Key_F4 + chart);
     QApplication::sendPostedEvents();
   }
-  window.FormShortCut(Qt::Key_F3);
+  window.HandleHotKey(Qt::Key_F3);
 }
 BENCHMARK(BM_ShowChartPageAfterApply)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 // The same with the marks shown (amplitude, impulse, step): their lines,
 // their box placed clear of the curve, and the line at s(∞). Goal: 3 ms.
 void BM_ShowChartPageWithMarksAfterApply(benchmark::State& state) {
-  lab::TForm1& window = Window();
+  lab::MainWindow& window = Window();
   const int chart = static_cast<int>(state.range(0));
   window.Charts().SetMarksShown(chart, true);
   bool other = false;
   for (auto _ : state) {
     state.PauseTiming();
-    window.FormShortCut(Qt::Key_F3);
+    window.HandleHotKey(Qt::Key_F3);
     window.Plane.MoveCross(other ? 12 : -12, other ? -6 : 6);
     other = !other;
-    window.Button1Click();
+    window.ApplyEntries();
     for (int turn = 0; turn < 8; ++turn) QApplication::processEvents();
     state.ResumeTiming();
-    window.FormShortCut(Qt::Key_F4 + chart);
+    window.HandleHotKey(Qt::Key_F4 + chart);
     QApplication::sendPostedEvents();
   }
-  window.FormShortCut(Qt::Key_F3);
+  window.HandleHotKey(Qt::Key_F3);
   window.Charts().SetMarksShown(chart, false);
 }
 BENCHMARK(BM_ShowChartPageWithMarksAfterApply)->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
@@ -117,10 +117,10 @@ BENCHMARK(BM_ShowChartPageWithMarksAfterApply)->Arg(0)->Arg(2)->Arg(3)->Unit(ben
 // cursor jumps to the next sample, its label and the status bar follow, and
 // the view is painted.
 void BM_ReadoutUnderMouse(benchmark::State& state) {
-  lab::TForm1& window = Window();
+  lab::MainWindow& window = Window();
   const int chart = static_cast<int>(state.range(0));
-  window.Button1Click();
-  window.FormShortCut(Qt::Key_F4 + chart);
+  window.ApplyEntries();
+  window.HandleHotKey(Qt::Key_F4 + chart);
   QApplication::processEvents();
   QChartView* view = window.Charts().Pages()[chart]->findChild<QChartView*>();
   QWidget* viewport = view->viewport();
@@ -140,21 +140,21 @@ void BM_ReadoutUnderMouse(benchmark::State& state) {
   }
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(viewport, &leave);
-  window.FormShortCut(Qt::Key_F3);
+  window.HandleHotKey(Qt::Key_F3);
 }
 BENCHMARK(BM_ReadoutUnderMouse)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 void BM_TabSheet3Show(benchmark::State& state) {
-  lab::TForm1& window = Window();
-  for (auto _ : state) window.TabSheet3Show();
+  lab::MainWindow& window = Window();
+  for (auto _ : state) window.RedrawPlane();
 }
 BENCHMARK(BM_TabSheet3Show)->Unit(benchmark::kMicrosecond);
 
 // One paint of the scheme window: the whole diagram onto its picture.
 void BM_SchemePaint(benchmark::State& state) {
-  lab::TForm4 scheme(nullptr);
+  lab::SchemeWindow scheme(nullptr);
   for (auto _ : state) {
-    scheme.FormPaint();
+    scheme.DrawDiagram();
     benchmark::DoNotOptimize(scheme.Picture().constBits());
   }
 }
@@ -163,14 +163,14 @@ BENCHMARK(BM_SchemePaint)->Unit(benchmark::kMicrosecond);
 // The about window's fade-in has no timer: it lasts as long as its fifty
 // repaints take, so this is how long the brigade watches it.
 void BM_AboutFadeIn(benchmark::State& state) {
-  lab::TForm1& window = Window();
-  static lab::TFormAbout* about = [&window] {
-    auto* w = new lab::TFormAbout;
+  lab::MainWindow& window = Window();
+  static lab::AboutWindow* about = [&window] {
+    auto* w = new lab::AboutWindow;
     window.SetAuxiliaryWindows(nullptr, w);
     return w;
   }();
   for (auto _ : state) {
-    window.N9Click();
+    window.ShowAbout();
     state.PauseTiming();
     about->close();
     state.ResumeTiming();

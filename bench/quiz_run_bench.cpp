@@ -101,13 +101,13 @@ void BM_StartTestOnTheWindow(benchmark::State& state) {
   QDir::setCurrent(folder.path());
   for (auto _ : state) {
     state.PauseTiming();
-    auto window = std::make_unique<quiz::TForm1>();
-    window->Button8Click();
+    auto window = std::make_unique<quiz::QuizWindow>();
+    window->ShowTestList();
     window->findChild<QListWidget*>(QStringLiteral("ListBox1"))->setCurrentRow(0);
     state.ResumeTiming();
-    window->Button1Click();
+    window->StartTest();
     state.PauseTiming();
-    if (window->TopScreen() != quiz::TForm1::Screen::Question) std::abort();
+    if (window->TopScreen() != quiz::QuizWindow::Screen::Question) std::abort();
     window.reset();
     state.ResumeTiming();
   }
@@ -135,7 +135,7 @@ void BM_ShowQuestionWithoutBlanks(benchmark::State& state) {
     QApplication::processEvents();
     benchmark::DoNotOptimize(holder.grab());
     state.PauseTiming();
-    screen->Memo1->clear();
+    screen->QuestionText->clear();
     QApplication::processEvents();
     state.ResumeTiming();
   }

@@ -401,8 +401,8 @@ QWidget* TestEditorWindow::BuildPreview() {
   holder->setFixedSize(quiz::kClientWidth, quiz::kClientHeight);
   preview_ = new quiz::QuestionScreen(holder);
   stack->addWidget(holder, 0, Qt::AlignHCenter);
-  connect(preview_->Button3, &QPushButton::clicked, this, &TestEditorWindow::MarkPreviewAnswer);
-  connect(preview_->Edit5, &QLineEdit::returnPressed, this, &TestEditorWindow::MarkPreviewAnswer);
+  connect(preview_->AnswerButton, &QPushButton::clicked, this, &TestEditorWindow::MarkPreviewAnswer);
+  connect(preview_->AnswerField, &QLineEdit::returnPressed, this, &TestEditorWindow::MarkPreviewAnswer);
 
   previewVerdict_ = new QLabel(page);
   previewVerdict_->setObjectName(QStringLiteral("PreviewVerdict"));
@@ -873,25 +873,26 @@ void TestEditorWindow::RefreshPreview() {
   previewVerdict_->clear();
   if (current_ < 0) {
     preview_->setEnabled(false);
-    preview_->Memo1->clear();
+    preview_->QuestionText->clear();
     return;
   }
   preview_->setEnabled(true);
   const quiz::PresentedQuestion presented = document_.Preview(current_);
   preview_->Present(presented);
   if (presented.kind == quiz::AnswerKind::Unrecognised) {
-    preview_->Edit5->hide();
-    preview_->ScrollBox1->hide();
+    preview_->AnswerField->hide();
+    preview_->OptionsBox->hide();
   }
   const QString count = document_.SettingText(Setting::QuestionCount);
-  preview_->Label7->setText(QStringLiteral("Номер вопроса: 1 из ") + count);
-  preview_->Label8->setText(quiz::TimeText(quiz::StartCountdown(document_.SettingValue(Setting::Minutes).value_or(0))));
+  preview_->NumberLabel->setText(QStringLiteral("Номер вопроса: 1 из ") + count);
+  preview_->TimeLabel->setText(
+      quiz::TimeText(quiz::StartCountdown(document_.SettingValue(Setting::Minutes).value_or(0))));
 }
 
 void TestEditorWindow::MarkPreviewAnswer() {
   if (current_ < 0) return;
   const quiz::PresentedQuestion presented = document_.Preview(current_);
-  const quiz::AnswerMark mark = document_.Mark(current_, preview_->Edit5->text(), preview_->Ticks());
+  const quiz::AnswerMark mark = document_.Mark(current_, preview_->AnswerField->text(), preview_->Ticks());
   QString verdict;
   if (presented.kind == quiz::AnswerKind::Unrecognised) {
     verdict = QStringLiteral(

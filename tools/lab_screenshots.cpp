@@ -107,7 +107,7 @@ int main(int argc, char* argv[]) {
   lab::KvartoWXP program;
   program.CompleteStartup();
   QWidget* togin = TopLevel("Togin");
-  auto* main = static_cast<lab::TForm1*>(TopLevel("TForm1"));
+  auto* main = static_cast<lab::MainWindow*>(TopLevel("TForm1"));
   bool ok = Save(togin, folder, "lab-1-welcome");
 
   auto* combo = togin->findChild<QComboBox*>(QStringLiteral("ComboBox1"));

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
   // No hand is there to close a message box: messages go to stderr.
   platform::SetErrorHook(
       [](QWidget*, const QString& message) { std::fprintf(stderr, "quiz_screenshots: %s\n", qPrintable(message)); });
-  quiz::TForm1 window;
+  quiz::QuizWindow window;
   window.show();
   // Without a window manager nobody activates the window, and the code
   // field would never see the focus.
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   auto find = [&](const char* name) { return window.findChild<QWidget*>(QString::fromLatin1(name)); };
 
   save("tests-1-title.png");
-  window.Button8Click();
+  window.ShowTestList();
   auto* list = window.findChild<QListWidget*>(QStringLiteral("ListBox1"));
   if (list->count() == 0) {
     std::fprintf(stderr, "quiz_screenshots: no tests in \"%s\"\n", qPrintable(quiz::kTestFolderName));
@@ -72,33 +72,33 @@ int main(int argc, char** argv) {
   // Tests are taken from the top of the list until a typed and an options
   // question have both been on screen.
   for (;;) {
-    window.Button1Click();
-    if (window.TopScreen() != quiz::TForm1::Screen::Question) break;
-    while (window.TopScreen() == quiz::TForm1::Screen::Question) {
+    window.StartTest();
+    if (window.TopScreen() != quiz::QuizWindow::Screen::Question) break;
+    while (window.TopScreen() == quiz::QuizWindow::Screen::Question) {
       const quiz::AnswerKind kind = window.session().run()->presented().kind;
       if (kind == quiz::AnswerKind::Typed) {
         static_cast<QLineEdit*>(find("Edit5"))->setText(QStringLiteral("0.5"));
         if (!typedSaved) {
-          window.Timer1Timer();
+          window.TickOneSecond();
           save("tests-3-question-typed.png");
           typedSaved = true;
         }
       } else if (kind == quiz::AnswerKind::Options) {
         static_cast<QCheckBox*>(find("CheckBox1"))->setChecked(true);
         if (!optionsSaved) {
-          window.Timer1Timer();
+          window.TickOneSecond();
           save("tests-4-question-options.png");
           optionsSaved = true;
         }
       }
-      window.Button3Click();
+      window.SubmitAnswer();
     }
     if ((typedSaved && optionsSaved) || !window.session().nextTestAvailable()) break;
-    window.Button6Click();
+    window.ChooseNextTest();
     list->setCurrentRow(0);
   }
   save("tests-5-result.png");
-  window.Button9Click();
+  window.ShowAllResults();
   auto* code = static_cast<QLineEdit*>(find("MaskEdit1"));
   code->setFocus(Qt::MouseFocusReason);
   code->setText(QStringLiteral("12345"));

@@ -66,7 +66,7 @@ class LabProgram : public ::testing::Test {
     program = std::make_unique<KvartoWXP>();
     program->CompleteStartup();
     togin = TopLevel("Togin");
-    main = static_cast<TForm1*>(TopLevel("TForm1"));
+    main = static_cast<MainWindow*>(TopLevel("TForm1"));
     ASSERT_NE(togin, nullptr);
     ASSERT_NE(main, nullptr);
   }
@@ -134,7 +134,7 @@ class LabProgram : public ::testing::Test {
 
   std::unique_ptr<KvartoWXP> program;
   QWidget* togin = nullptr;
-  TForm1* main = nullptr;
+  MainWindow* main = nullptr;
 };
 
 }  // namespace lab::test_support

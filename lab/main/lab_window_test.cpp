@@ -522,13 +522,13 @@ TEST_F(LabProgram, TheWindowsBehindTheWelcomeScreenComeAfterItsFirstFrame) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(welcome));
   QCoreApplication::processEvents();
   for (const char* name : {"TForm1", "TFormAbout", "TForm8"}) EXPECT_NE(TopLevel(name), nullptr) << name;
-  auto* made = static_cast<TForm1*>(TopLevel("TForm1"));
+  auto* made = static_cast<MainWindow*>(TopLevel("TForm1"));
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->PageControl()->count(), 1 + kChartPageCount);
 
   program.reset();
   program = std::make_unique<KvartoWXP>();
-  emit static_cast<Togin*>(TopLevel("Togin"))->mainWindowWanted();
+  emit static_cast<WelcomeWindow*>(TopLevel("Togin"))->mainWindowWanted();
   ASSERT_NE(TopLevel("TForm1"), nullptr);
   EXPECT_TRUE(TopLevel("TForm1")->isVisible());
   program->CompleteStartup();  // nothing more is made
@@ -541,10 +541,10 @@ TEST_F(LabProgram, TheWindowsBehindTheWelcomeScreenComeAfterItsFirstFrame) {
 // A main window on its own (no welcome screen) makes them at its first apply.
 TEST(LabMainWindow, TheFirstApplyMakesTheChartPagesWhenNoneAreYet) {
   LabSession session;
-  TForm1 window(session);
+  MainWindow window(session);
   platform::PageControl* pages = window.PageControl();
   EXPECT_EQ(pages->count(), 1);
-  window.Button1Click();
+  window.ApplyEntries();
   ASSERT_EQ(pages->count(), 1 + kChartPageCount);
   const std::array<QWidget*, kChartPageCount> made = window.Charts().Pages();
   for (int i = 0; i < kChartPageCount; ++i) {

@@ -79,7 +79,7 @@ bool IsHotKey(int key) {
 
 }  // namespace
 
-TForm1::TForm1(LabSession& session) : Plane(session.cross()), session_(session) {
+MainWindow::MainWindow(LabSession& session) : Plane(session.cross()), session_(session) {
   setObjectName(QStringLiteral("TForm1"));
   setWindowTitle(QStringLiteral(
       "   Анализ и эмпирический синтез ЦФ 1 и 2 порядка | Обучающая и контролирующая программа KvartoWXP | "
@@ -92,19 +92,19 @@ TForm1::TForm1(LabSession& session) : Plane(session.cross()), session_(session) 
   setPalette(silver);
   setAutoFillBackground(true);
 
-  MainMenu1 = new QMenuBar(this);
-  MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+  menuBar_ = new QMenuBar(this);
+  menuBar_->setObjectName(QStringLiteral("MainMenu1"));
   // Greyed-out items must stay readable against the silver bar.
-  QPalette greyed = MainMenu1->palette();
+  QPalette greyed = menuBar_->palette();
   for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
     greyed.setColor(QPalette::Disabled, role, platform::palette::kGray);
-  MainMenu1->setPalette(greyed);
+  menuBar_->setPalette(greyed);
   auto* menuStyle = new MenuBarStyle;
-  menuStyle->setParent(MainMenu1);
-  MainMenu1->setStyle(menuStyle);
+  menuStyle->setParent(menuBar_);
+  menuBar_->setStyle(menuStyle);
   CreateMenu();
-  const int menuHeight = MainMenu1->sizeHint().height();
-  MainMenu1->setGeometry(0, 0, kClientWidth, menuHeight);
+  const int menuHeight = menuBar_->sizeHint().height();
+  menuBar_->setGeometry(0, 0, kClientWidth, menuHeight);
   setFixedSize(kClientWidth, menuHeight + kClientHeight);
   // The client area lies under the menu; everything below is placed in it.
   auto* client = new QWidget(this);
@@ -135,30 +135,30 @@ TForm1::TForm1(LabSession& session) : Plane(session.cross()), session_(session) 
     summary_[i]->Place(10, 44 + 56 * (i - 5), 140, 21);
   }
 
-  PageControl1 = new platform::PageControl(client);
-  PageControl1->setObjectName(QStringLiteral("PageControl1"));
-  PageControl1->setGeometry(168, 2, kClientWidth - 170, kClientHeight - kStatusHeight - 4);
+  pages_ = new platform::PageControl(client);
+  pages_->setObjectName(QStringLiteral("PageControl1"));
+  pages_->setGeometry(168, 2, kClientWidth - 170, kClientHeight - kStatusHeight - 4);
   // The pages, and with them the plane's paint boxes, have the button face.
-  QPalette face = PageControl1->palette();
+  QPalette face = pages_->palette();
   face.setColor(QPalette::Window, platform::palette::kButtonFace);
   face.setColor(QPalette::Button, platform::palette::kButtonFace);
-  PageControl1->setPalette(face);
-  TabSheet3 = new QWidget;
-  TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
-  page_ = std::make_unique<CoefficientPage>(TabSheet3);
-  PageControl1->addTab(TabSheet3, QStringLiteral("Выбор коэффициентов"));
+  pages_->setPalette(face);
+  planeTab_ = new QWidget;
+  planeTab_->setObjectName(QStringLiteral("TabSheet3"));
+  page_ = std::make_unique<CoefficientPage>(planeTab_);
+  pages_->addTab(planeTab_, QStringLiteral("Выбор коэффициентов"));
 
-  StatusBar1 = new platform::StatusBar(client);
-  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-  StatusBar1->setGeometry(0, kClientHeight - kStatusHeight, kClientWidth, kStatusHeight);
+  statusBar_ = new platform::StatusBar(client);
+  statusBar_->setObjectName(QStringLiteral("StatusBar1"));
+  statusBar_->setGeometry(0, kClientHeight - kStatusHeight, kClientWidth, kStatusHeight);
   // The eight legends and the plane's mouse read-out share 792 pixels: the
   // letters are narrowed a little and each legend panel is as wide as its
   // text, so the longest read-out fits whole in the last panel.
-  QFont legend = StatusBar1->font();
+  QFont legend = statusBar_->font();
   legend.setPixelSize(10);
   legend.setStretch(90);
-  StatusBar1->setFont(legend);
-  StatusBar1->SetPanels({
+  statusBar_->setFont(legend);
+  statusBar_->SetPanels({
       {QStringLiteral("F1 - Справка HTML"), 91, Qt::AlignHCenter},
       {QStringLiteral("F2 - О работе с программой"), 127, Qt::AlignHCenter},
       {QStringLiteral("F3 - Выбор коэффициентов"), 126, Qt::AlignHCenter},
@@ -170,46 +170,46 @@ TForm1::TForm1(LabSession& session) : Plane(session.cross()), session_(session) 
       {QString(), 148, Qt::AlignLeft},
   });
 
-  connect(PageControl1, &platform::PageControl::pageShown, this, [this](int, QWidget* page) {
-    if (page == TabSheet3)
-      TabSheet3Show();
+  connect(pages_, &platform::PageControl::pageShown, this, [this](int, QWidget* page) {
+    if (page == planeTab_)
+      RedrawPlane();
     else
-      Schetchik(page);
+      CountChartView(page);
   });
-  connect(page_->LabeledEdit9, &QLineEdit::textChanged, this, &TForm1::MaskEdit1Change);
-  connect(page_->LabeledEdit10, &QLineEdit::textChanged, this, &TForm1::MaskEdit1Change);
-  for (platform::MaskedEdit* field : page_->MaskEdits) {
-    connect(field, &platform::MaskedEdit::editTextChanged, this, &TForm1::MaskEdit1Change);
-    connect(field, &platform::MaskedEdit::keyTyped, this, [this, field](QChar key) { MaskEdit1KeyPress(field, key); });
+  connect(page_->A1Edit, &QLineEdit::textChanged, this, &MainWindow::HideChartsUntilApply);
+  connect(page_->A2Edit, &QLineEdit::textChanged, this, &MainWindow::HideChartsUntilApply);
+  for (platform::MaskedEdit* field : page_->BEdits) {
+    connect(field, &platform::MaskedEdit::editTextChanged, this, &MainWindow::HideChartsUntilApply);
+    connect(field, &platform::MaskedEdit::keyTyped, this, [this, field](QChar key) { SetSignByKey(field, key); });
   }
-  page_->FollowNumerator(Plane, [this] { TabSheet3Show(); });
-  connect(page_->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-  connect(page_->PaintBox2, &platform::PaintBox::mousePressed, this, &TForm1::PaintBox2MouseDown);
-  connect(page_->PaintBox2, &platform::PaintBox::mouseMoved, this, &TForm1::PaintBox2MouseMove);
+  page_->FollowNumerator(Plane, [this] { RedrawPlane(); });
+  connect(page_->ApplyButton, &QPushButton::clicked, this, &MainWindow::ApplyEntries);
+  connect(page_->CrossBox, &platform::PaintBox::mousePressed, this, &MainWindow::RequestCrossAt);
+  connect(page_->CrossBox, &platform::PaintBox::mouseMoved, this, &MainWindow::ShowCoefficientsAt);
   // Hot keys come before any control of this window and before the menu.
   qApp->installEventFilter(this);
 
-  FormCreate();
-  FormResize();
+  SetInitialState();
+  LayOutPlane();
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
-void TForm1::EnsureCharts() {
+void MainWindow::EnsureCharts() {
   if (charts_) return;
   charts_ = std::make_unique<ChartPages>();
   const char* tabCaptions[kChartPageCount] = {"АЧХ", "ФЧХ", "Импульсная хар-ка", "Переходная хар-ка"};
   for (int i = 0; i < kChartPageCount; ++i) {
-    const int index = PageControl1->addTab(charts_->Pages()[i], QString::fromUtf8(tabCaptions[i]));
+    const int index = pages_->addTab(charts_->Pages()[i], QString::fromUtf8(tabCaptions[i]));
     // Shown by an apply only.
-    PageControl1->SetTabVisible(index, false);
+    pages_->SetTabVisible(index, false);
   }
   WireCharts();
 }
 
-void TForm1::CreateMenu() {
+void MainWindow::CreateMenu() {
   auto item = [this](QWidget* owner, const char* name, const char* caption, QKeySequence shortcut,
-                     void (TForm1::*handler)()) {
+                     void (MainWindow::*handler)()) {
     auto* action = new QAction(QString::fromUtf8(caption), this);
     action->setObjectName(QString::fromLatin1(name));
     action->setShortcut(shortcut);
@@ -217,71 +217,73 @@ void TForm1::CreateMenu() {
     connect(action, &QAction::triggered, this, handler);
     return action;
   };
-  N10 = item(MainMenu1, "N10", "О работе с программой", Qt::Key_F2, &TForm1::N10Click);
-  N3 = item(MainMenu1, "N3", "Схема", {}, &TForm1::N3Click);
-  N4 = item(MainMenu1, "N4", "Лабораторное задание", {}, &TForm1::N4Click);
-  N2 = item(MainMenu1, "N2", "Тест", {}, &TForm1::N2Click);
-  C1 = item(MainMenu1, "C1", "Отчет", {}, &TForm1::C1Click);
-  QMenu* help = MainMenu1->addMenu(QStringLiteral("Справка"));
-  N5 = help->menuAction();
-  N5->setObjectName(QStringLiteral("N5"));
-  N7 = item(help, "N7", "Справка HTML", Qt::Key_F1, &TForm1::N7Click);
-  N9 = item(help, "N9", "О программе...", Qt::Key_F9, &TForm1::N9Click);
-  N6 = item(MainMenu1, "N6", "Выход", Qt::Key_F8, &TForm1::N6Click);
+  helpItem_ = item(menuBar_, "N10", "О работе с программой", Qt::Key_F2, &MainWindow::ShowHelp);
+  schemeItem_ = item(menuBar_, "N3", "Схема", {}, &MainWindow::ShowScheme);
+  assignmentItem_ = item(menuBar_, "N4", "Лабораторное задание", {}, &MainWindow::OpenAssignment);
+  testItem_ = item(menuBar_, "N2", "Тест", {}, &MainWindow::StartTest);
+  reportItem_ = item(menuBar_, "C1", "Отчет", {}, &MainWindow::ShowReport);
+  QMenu* help = menuBar_->addMenu(QStringLiteral("Справка"));
+  helpMenu_ = help->menuAction();
+  helpMenu_->setObjectName(QStringLiteral("N5"));
+  guideItem_ = item(help, "N7", "Справка HTML", Qt::Key_F1, &MainWindow::OpenGuide);
+  aboutItem_ = item(help, "N9", "О программе...", Qt::Key_F9, &MainWindow::ShowAbout);
+  exitItem_ = item(menuBar_, "N6", "Выход", Qt::Key_F8, &MainWindow::RequestExit);
 }
 
-void TForm1::SetAuxiliaryWindows(TForm8* help, TFormAbout* about) {
+void MainWindow::SetAuxiliaryWindows(HelpWindow* help, AboutWindow* about) {
   help_ = help;
   about_ = about;
   if (about_)
-    connect(about_, &TFormAbout::closed, this, [this] {
+    connect(about_, &AboutWindow::closed, this, [this] {
       setEnabled(true);
       activateWindow();
-      TabSheet3Show();
+      RedrawPlane();
     });
 }
 
-void TForm1::FormCreate() {
+void MainWindow::SetInitialState() {
   Plane.FirstResize = true;
-  page_->MaskEdits[0]->SetEditText(QStringLiteral("1.000"));
-  page_->MaskEdits[1]->SetEditText(QStringLiteral("0.000"));
-  page_->MaskEdits[2]->SetEditText(QStringLiteral("0.000"));
+  page_->BEdits[0]->SetEditText(QStringLiteral("1.000"));
+  page_->BEdits[1]->SetEditText(QStringLiteral("0.000"));
+  page_->BEdits[2]->SetEditText(QStringLiteral("0.000"));
   for (int i = 0; i < 5; ++i) summary_[i]->clear();
   ShowChartTabs(false);
 }
 
-void TForm1::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  FormResize();
+  LayOutPlane();
 }
 
-void TForm1::FormResize() {
-  Plane.Resize(page_->PaintBox1->width(), page_->PaintBox1->height());
+void MainWindow::LayOutPlane() {
+  Plane.Resize(page_->FigureBox->width(), page_->FigureBox->height());
   page_->LayOut(Plane.Geometry);
-  page_->PaintBox1->Refresh();
-  page_->PaintBox2->Refresh();
-  TabSheet3Show();
+  page_->FigureBox->Refresh();
+  page_->CrossBox->Refresh();
+  RedrawPlane();
 }
 
-void TForm1::FormPaint() {
-  page_->PaintBox1->Refresh();
-  page_->PaintBox2->Refresh();
-  TabSheet3Show();
+void MainWindow::RefreshPlane() {
+  page_->FigureBox->Refresh();
+  page_->CrossBox->Refresh();
+  RedrawPlane();
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
-  if (FormClose()) {
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (ConfirmExit()) {
     event->accept();
     emit exitConfirmed();
   } else {
     event->ignore();
-    FormPaint();
+    RefreshPlane();
   }
 }
 
-bool TForm1::FormClose() { return platform::Confirm(this, QStringLiteral("Завершить работу с программой KvartoWXP?")); }
+bool MainWindow::ConfirmExit() {
+  return platform::Confirm(this, QStringLiteral("Завершить работу с программой KvartoWXP?"));
+}
 
-bool TForm1::event(QEvent* event) {
+bool MainWindow::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate) {
     // A click on this window while a modal one (the welcome screen, the about
     // picture, a dialog) keeps it from use still makes it the active window,
@@ -295,7 +297,7 @@ bool TForm1::event(QEvent* event) {
   return QWidget::event(event);
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
   auto* widget = qobject_cast<QWidget*>(watched);
   // A modal window (the welcome screen, the about picture, a box) takes the
@@ -309,17 +311,17 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   }
   // While the menu bar holds the keyboard with an item chosen, the arrows,
   // Enter and Esc are its own.
-  if (QApplication::focusWidget() == MainMenu1 && MainMenu1->activeAction()) return false;
+  if (QApplication::focusWidget() == menuBar_ && menuBar_->activeAction()) return false;
   if (!IsHotKey(key->key()) || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
   if (event->type() == QEvent::ShortcutOverride) {
     // Claim the key so no menu shortcut takes it; the key press follows.
     event->accept();
     return true;
   }
-  return FormShortCut(key->key());
+  return HandleHotKey(key->key());
 }
 
-void TForm1::ToggleMenuKeyboard() {
+void MainWindow::ToggleMenuKeyboard() {
   // What a tap on Alt alone does: the menu bar takes the keyboard with its
   // first item chosen, or gives it back. As from the keyboard, the press
   // carries the state before it (no Alt yet) and the release the state
@@ -330,7 +332,7 @@ void TForm1::ToggleMenuKeyboard() {
   QCoreApplication::sendEvent(this, &release);
 }
 
-bool TForm1::FormShortCut(int key) {
+bool MainWindow::HandleHotKey(int key) {
   if (key == Qt::Key_Escape) {
     close();
     return true;
@@ -338,38 +340,38 @@ bool TForm1::FormShortCut(int key) {
   for (const CrossStep& step : kCrossSteps)
     if (step.key == key) {
       Plane.MoveCross(step.dx, step.dy);
-      TabSheet3Show();
+      RedrawPlane();
       return true;
     }
   if (key >= Qt::Key_F3 && key <= Qt::Key_F7) {
     // A hidden tab swallows its key.
-    PageControl1->SetActivePage(key - Qt::Key_F3);
+    pages_->SetActivePage(key - Qt::Key_F3);
     return true;
   }
   return false;
 }
 
-void TForm1::ShowChartTabs(bool shown) {
-  for (int i = 1; i <= 4; ++i) PageControl1->SetTabVisible(i, shown);
-  page_->Button1->setEnabled(!shown);
+void MainWindow::ShowChartTabs(bool shown) {
+  for (int i = 1; i <= 4; ++i) pages_->SetTabVisible(i, shown);
+  page_->ApplyButton->setEnabled(!shown);
 }
 
-void TForm1::Schetchik(QObject* sender) {
+void MainWindow::CountChartView(QObject* sender) {
   if (!charts_) return;
   const std::array<QWidget*, kChartPageCount> pages = charts_->Pages();
   for (int i = 0; i < kChartPageCount; ++i)
     if (sender == pages[i]) session_.ChartShown(static_cast<ChartPage>(i));
 }
 
-void TForm1::TabSheet3Show() {
-  platform::Canvas figure = page_->PaintBox1->GetCanvas();
-  platform::Canvas cross = page_->PaintBox2->GetCanvas();
+void MainWindow::RedrawPlane() {
+  platform::Canvas figure = page_->FigureBox->GetCanvas();
+  platform::Canvas cross = page_->CrossBox->GetCanvas();
   const PlaneReadout readout =
-      Plane.Redraw(figure, cross, page_->PaintBox1->Background(), CoefficientPage::FigureFont());
+      Plane.Redraw(figure, cross, page_->FigureBox->Background(), CoefficientPage::FigureFont());
   Label1->setVisible(!readout.stable);
   page_->Label6->setVisible(!readout.stable);
-  page_->LabeledEdit9->setText(FromStd(readout.a1Text));
-  page_->LabeledEdit10->setText(FromStd(readout.a2Text));
+  page_->A1Edit->setText(FromStd(readout.a1Text));
+  page_->A2Edit->setText(FromStd(readout.a2Text));
   GroupBox3->setTitle(FromStd(readout.poles.caption));
   for (int i = 0; i < 3; ++i) {
     const PoleField& field = readout.poles.fields[i];
@@ -383,22 +385,22 @@ void TForm1::TabSheet3Show() {
   }
 }
 
-void TForm1::MaskEdit1Change() {
+void MainWindow::HideChartsUntilApply() {
   session_.EntriesChanged();
   ShowChartTabs(false);
 }
 
-void TForm1::MaskEdit1KeyPress(platform::MaskedEdit* field, QChar key) {
+void MainWindow::SetSignByKey(platform::MaskedEdit* field, QChar key) {
   if (key == QLatin1Char('-'))
     field->SetNegative(true);
   else if (key == QLatin1Char('+') || key == QLatin1Char('='))
     field->SetNegative(false);
 }
 
-void TForm1::Button1Click() {
+void MainWindow::ApplyEntries() {
   const ApplyOutcome outcome =
-      session_.Apply({page_->LabeledEdit9->text(), page_->LabeledEdit10->text(), page_->MaskEdits[0]->EditText(),
-                      page_->MaskEdits[1]->EditText(), page_->MaskEdits[2]->EditText()});
+      session_.Apply({page_->A1Edit->text(), page_->A2Edit->text(), page_->BEdits[0]->EditText(),
+                      page_->BEdits[1]->EditText(), page_->BEdits[2]->EditText()});
   for (int i = 0; i < 5; ++i) summary_[i]->setText(session_.appliedTexts()[i]);
   if (!outcome.applied) {
     // What was converted before the failing text stays applied, the charts
@@ -411,62 +413,62 @@ void TForm1::Button1Click() {
   ShowChartTabs(true);
 }
 
-void TForm1::PaintBox2MouseDown(Qt::MouseButton button, int x, int y) {
+void MainWindow::RequestCrossAt(Qt::MouseButton button, int x, int y) {
   if (button != Qt::LeftButton) return;
   Plane.RequestCross(x, y);
-  TabSheet3Show();
+  RedrawPlane();
 }
 
-void TForm1::EnableWork(bool value) {
-  for (QAction* item : {N2, N3, N4, C1}) item->setEnabled(value);
-  PageControl1->SetTabVisible(0, value);
+void MainWindow::EnableWork(bool value) {
+  for (QAction* item : {testItem_, schemeItem_, assignmentItem_, reportItem_}) item->setEnabled(value);
+  pages_->SetTabVisible(0, value);
   GroupBox1->setVisible(value);
   GroupBox2->setVisible(value);
   GroupBox3->setVisible(value);
 }
 
-void TForm1::BeginWork() {
+void MainWindow::BeginWork() {
   setEnabled(true);
-  N10Click();
+  ShowHelp();
 }
 
-void TForm1::N10Click() {
+void MainWindow::ShowHelp() {
   if (help_) help_->exec();
-  TabSheet3Show();
+  RedrawPlane();
 }
 
-void TForm1::N3Click() {
+void MainWindow::ShowScheme() {
   // A fresh window each time; the closed one stays with this window until exit.
-  auto* scheme = new TForm4(this);
+  auto* scheme = new SchemeWindow(this);
   scheme->exec();
-  TabSheet3Show();
+  RedrawPlane();
 }
 
-void TForm1::N4Click() { OpenDocumentOrSayWhy(QStringLiteral("DF14_Zad.htm")); }
+void MainWindow::OpenAssignment() { OpenDocumentOrSayWhy(QStringLiteral("DF14_Zad.htm")); }
 
-void TForm1::N2Click() {
+void MainWindow::StartTest() {
   if (const platform::Outcome<> started = platform::StartProgram(QStringLiteral("KvartoTests.exe")); !started)
     platform::ShowError(this, started.error());
-  TabSheet3Show();
+  RedrawPlane();
 }
 
-void TForm1::C1Click() {
-  auto* report = new TForm5(this, session_.Report());
+void MainWindow::ShowReport() {
+  auto* report = new ReportWindow(this, session_.Report());
   if (report->exec() != QDialog::Accepted) return;
   // The end of the work: nothing of the workbench is left to use.
   EnableWork(false);
-  for (int i = 1; i <= 4; ++i) PageControl1->SetTabVisible(i, false);
+  for (int i = 1; i <= 4; ++i) pages_->SetTabVisible(i, false);
   session_.EndWork();
 }
 
-void TForm1::N7Click() { OpenDocumentOrSayWhy(QStringLiteral("МЕТОДИЧЕСКИЕ УКАЗАНИЯ.htm")); }
+void MainWindow::OpenGuide() { OpenDocumentOrSayWhy(QStringLiteral("МЕТОДИЧЕСКИЕ УКАЗАНИЯ.htm")); }
 
-void TForm1::OpenDocumentOrSayWhy(const QString& file) {
+void MainWindow::OpenDocumentOrSayWhy(const QString& file) {
   if (const platform::Outcome<> opened = platform::OpenDocument(file); !opened)
     platform::ShowError(this, opened.error());
 }
 
-void TForm1::N9Click() {
+void MainWindow::ShowAbout() {
   if (!about_) return;
   about_->setWindowOpacity(0.0);
   about_->show();
@@ -482,16 +484,16 @@ void TForm1::N9Click() {
   about_->setWindowOpacity(1.0);
 }
 
-void TForm1::N6Click() {
+void MainWindow::RequestExit() {
   if (platform::TopLevelWindowExists(platform::TestProgramCaption())) return;
   close();
 }
 
-void TForm1::WireCharts() {
+void MainWindow::WireCharts() {
   // The read-out under the mouse shares the plane's panel; leaving a chart
   // clears it.
   connect(charts_.get(), &ChartPages::readoutChanged, this,
-          [this](const QString& text) { StatusBar1->SetPanelText(8, text); });
+          [this](const QString& text) { statusBar_->SetPanelText(8, text); });
   charts_->SetCoefficientText([this] {
     std::array<std::string, 5> texts;
     for (int i = 0; i < 5; ++i) texts[i] = session_.appliedTexts()[i].toStdString();
@@ -499,6 +501,6 @@ void TForm1::WireCharts() {
   });
 }
 
-void TForm1::PaintBox2MouseMove(int x, int y) { StatusBar1->SetPanelText(8, FromStd(Plane.MouseReadout(x, y))); }
+void MainWindow::ShowCoefficientsAt(int x, int y) { statusBar_->SetPanelText(8, FromStd(Plane.MouseReadout(x, y))); }
 
 }  // namespace lab

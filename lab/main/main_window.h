@@ -26,63 +26,63 @@ class StatusBar;
 
 namespace lab {
 
-class TForm8;
-class TFormAbout;
+class HelpWindow;
+class AboutWindow;
 
-class TForm1 : public QWidget {
+class MainWindow : public QWidget {
   Q_OBJECT
 
  public:
   // Shows and changes `session`, which outlives the window.
-  explicit TForm1(LabSession& session);
-  ~TForm1() override;
+  explicit MainWindow(LabSession& session);
+  ~MainWindow() override;
 
   // The plane editor's pixels; the cross's coefficients are the session's.
   PlaneEditor Plane;
 
   // Handlers and plain methods.
-  void FormCreate();
-  void FormResize();
-  void FormPaint();
-  bool FormClose();  // true when the brigade confirmed the exit
+  void SetInitialState();
+  void LayOutPlane();
+  void RefreshPlane();
+  bool ConfirmExit();  // true when the brigade confirmed the exit
   // The hot keys: Esc, F3..F7 and the cross's cursor and paging keys.
-  bool FormShortCut(int key);
+  bool HandleHotKey(int key);
   // The four chart tabs shown, and the apply button off, or the reverse.
   void ShowChartTabs(bool shown);
   // A page of the page control came up: a chart page's first view counts.
-  void Schetchik(QObject* sender);
+  void CountChartView(QObject* sender);
   // Redraws the plane with the cross and shows its coefficients and poles.
-  void TabSheet3Show();
+  void RedrawPlane();
   // An entry changed: the charts hide until the next apply.
-  void MaskEdit1Change();
+  void HideChartsUntilApply();
   // '-' makes the field's number negative, '+' or '=' positive.
-  void MaskEdit1KeyPress(platform::MaskedEdit* field, QChar key);
+  void SetSignByKey(platform::MaskedEdit* field, QChar key);
   // "Применить новые параметры и построить графики": hands the entries to
   // the session and shows the outcome.
-  void Button1Click();
+  void ApplyEntries();
   // A left click requests the cross at the pointer.
-  void PaintBox2MouseDown(Qt::MouseButton button, int x, int y);
+  void RequestCrossAt(Qt::MouseButton button, int x, int y);
   // The coefficients under the pointer in the status bar's last panel.
-  void PaintBox2MouseMove(int x, int y);
+  void ShowCoefficientsAt(int x, int y);
   // Menu items and pages of the work, on or off.
   void EnableWork(bool value);
   // The brigade has registered: the help comes first, then the work.
   void BeginWork();
 
   // The menu's handlers.
-  void N10Click();  // "О работе с программой": the help window, then the plane redrawn
-  void N3Click();   // "Схема": a fresh structural scheme window
-  void N4Click();   // "Лабораторное задание": opens the assignment
-  void N2Click();   // "Тест": starts the test program beside this one
-  void C1Click();   // "Отчет": the report; when accepted, the work ends
-  void N7Click();   // "Справка HTML": opens the guide
-  void N9Click();   // "О программе...": fades the about window in
-  void N6Click();   // "Выход": closes this window unless the test program is up
+  void ShowHelp();        // "О работе с программой": the help window, then the plane redrawn
+  void ShowScheme();      // "Схема": a fresh structural scheme window
+  void OpenAssignment();  // "Лабораторное задание": opens the assignment
+  void StartTest();       // "Тест": starts the test program beside this one
+  void ShowReport();      // "Отчет": the report; when accepted, the work ends
+  void OpenGuide();       // "Справка HTML": opens the guide
+  void ShowAbout();       // "О программе...": fades the about window in
+  void RequestExit();     // "Выход": closes this window unless the test program is up
 
   // The help and about windows live beside this one for the whole run.
-  void SetAuxiliaryWindows(TForm8* help, TFormAbout* about);
+  void SetAuxiliaryWindows(HelpWindow* help, AboutWindow* about);
 
-  platform::PageControl* PageControl() const { return PageControl1; }
+  platform::PageControl* PageControl() const { return pages_; }
   // The four chart pages, made with their tabs (hidden) on first need: the
   // first apply, or a caller that wants them earlier. Qt Charts would cost
   // the start-up more than the rest of the window, for pages nobody can see
@@ -116,28 +116,28 @@ class TForm1 : public QWidget {
 
   LabSession& session_;
   ResponseBuffer responses_{};  // the charts' scratch space
-  TForm8* help_ = nullptr;
-  TFormAbout* about_ = nullptr;
-  QMenuBar* MainMenu1;
-  QAction* N10;
-  QAction* N3;
-  QAction* N4;
-  QAction* N2;
-  QAction* C1;
-  QAction* N5;
-  QAction* N7;
-  QAction* N9;
-  QAction* N6;
+  HelpWindow* help_ = nullptr;
+  AboutWindow* about_ = nullptr;
+  QMenuBar* menuBar_;
+  QAction* helpItem_;
+  QAction* schemeItem_;
+  QAction* assignmentItem_;
+  QAction* testItem_;
+  QAction* reportItem_;
+  QAction* helpMenu_;
+  QAction* guideItem_;
+  QAction* aboutItem_;
+  QAction* exitItem_;
   QGroupBox* GroupBox1;
   QGroupBox* GroupBox2;
   QGroupBox* GroupBox3;
   QLabel* Label1;
   std::array<platform::LabeledEdit*, 8> summary_{};  // LabeledEdit1..LabeledEdit8
-  platform::PageControl* PageControl1;
-  QWidget* TabSheet3;
+  platform::PageControl* pages_;
+  QWidget* planeTab_;
   std::unique_ptr<CoefficientPage> page_;
   std::unique_ptr<ChartPages> charts_;  // made by EnsureCharts
-  platform::StatusBar* StatusBar1;
+  platform::StatusBar* statusBar_;
 };
 
 }  // namespace lab

@@ -53,44 +53,44 @@ KvartoWXP::KvartoWXP() {
   font.setPixelSize(11);
   QApplication::setFont(font);
 
-  togin_ = new Togin(session_);
+  welcome_ = new WelcomeWindow(session_);
   // The windows know nothing of one another; they are joined here. The
   // welcome screen may speak before the rest is made.
-  QObject::connect(togin_, &Togin::mainWindowWanted, togin_, [this] {
+  QObject::connect(welcome_, &WelcomeWindow::mainWindowWanted, welcome_, [this] {
     CompleteStartup();
     main_->show();
   });
-  QObject::connect(togin_, &Togin::workBegins, togin_, [this] {
+  QObject::connect(welcome_, &WelcomeWindow::workBegins, welcome_, [this] {
     CompleteStartup();
     main_->BeginWork();
   });
   quit_ = QObject::connect(qApp, &QCoreApplication::aboutToQuit, [this] { FreeWindows(); });
   // Covering the screen even where no window manager maximizes it.
-  if (QScreen* screen = QGuiApplication::primaryScreen()) togin_->setGeometry(screen->geometry());
-  togin_->showMaximized();
+  if (QScreen* screen = QGuiApplication::primaryScreen()) welcome_->setGeometry(screen->geometry());
+  welcome_->showMaximized();
   // The brigade reads the welcome screen first; the windows behind it are
   // made once it is on the display, and the chart pages after them.
-  new AfterFirstFrame(togin_->windowHandle(), [this] {
+  new AfterFirstFrame(welcome_->windowHandle(), [this] {
     CompleteStartup();
     if (main_) main_->EnsureCharts();
   });
 }
 
 void KvartoWXP::CompleteStartup() {
-  if (main_ || !togin_) return;
-  main_ = new TForm1(session_);
-  QObject::connect(main_, &TForm1::exitConfirmed, togin_, &QWidget::close);
+  if (main_ || !welcome_) return;
+  main_ = new MainWindow(session_);
+  QObject::connect(main_, &MainWindow::exitConfirmed, welcome_, &QWidget::close);
   platform::CentreOnDesktop(*main_);
-  about_ = new TFormAbout(main_);
-  help_ = new TForm8(main_);
+  about_ = new AboutWindow(main_);
+  help_ = new HelpWindow(main_);
   main_->SetAuxiliaryWindows(help_, about_);
   // The main window lies beneath the welcome screen, which covers the
   // screen; where no window manager keeps the welcome screen on top, it is
   // raised again.
   main_->show();
-  if (togin_->isVisible()) {
-    togin_->raise();
-    togin_->activateWindow();
+  if (welcome_->isVisible()) {
+    welcome_->raise();
+    welcome_->activateWindow();
   }
 }
 
@@ -103,7 +103,7 @@ void KvartoWXP::FreeWindows() {
   delete help_;
   delete about_;
   delete main_;
-  delete togin_;
+  delete welcome_;
 }
 
 }  // namespace lab

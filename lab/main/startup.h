@@ -8,10 +8,10 @@
 
 namespace lab {
 
-class TForm1;
-class TForm8;
-class TFormAbout;
-class Togin;
+class MainWindow;
+class HelpWindow;
+class AboutWindow;
+class WelcomeWindow;
 
 // The lab program's one session and the four windows that live for the whole
 // run: the welcome screen, the main window, the about window and the help
@@ -36,10 +36,10 @@ class KvartoWXP {
   void FreeWindows();
 
   LabSession session_;
-  QPointer<Togin> togin_;
-  QPointer<TForm1> main_;
-  QPointer<TFormAbout> about_;
-  QPointer<TForm8> help_;
+  QPointer<WelcomeWindow> welcome_;
+  QPointer<MainWindow> main_;
+  QPointer<AboutWindow> about_;
+  QPointer<HelpWindow> help_;
   QMetaObject::Connection quit_;
 };
 

@@ -9,7 +9,7 @@
 
 namespace lab {
 
-TFormAbout::TFormAbout(QWidget* owner) : QWidget(owner) {
+AboutWindow::AboutWindow(QWidget* owner) : QWidget(owner) {
   setObjectName(QStringLiteral("TFormAbout"));
   setWindowTitle(QStringLiteral("О программе"));
   // A transient window modal to its owner: the window manager keeps it above
@@ -29,14 +29,14 @@ TFormAbout::TFormAbout(QWidget* owner) : QWidget(owner) {
   platform::CentreOnDesktop(*this);
 }
 
-void TFormAbout::keyPressEvent(QKeyEvent*) { close(); }
+void AboutWindow::keyPressEvent(QKeyEvent*) { close(); }
 
-bool TFormAbout::eventFilter(QObject*, QEvent* event) {
+bool AboutWindow::eventFilter(QObject*, QEvent* event) {
   if (event->type() == QEvent::MouseButtonRelease) close();
   return false;
 }
 
-void TFormAbout::closeEvent(QCloseEvent* event) {
+void AboutWindow::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
   emit closed();
 }

@@ -6,12 +6,12 @@
 
 namespace lab {
 
-class TFormAbout : public QWidget {
+class AboutWindow : public QWidget {
   Q_OBJECT
 
  public:
   // The owner stays beneath the picture and takes no input while it is up.
-  explicit TFormAbout(QWidget* owner = nullptr);
+  explicit AboutWindow(QWidget* owner = nullptr);
 
  signals:
   // The window closed: the main window takes over again.

@@ -18,7 +18,7 @@ namespace {
 const QString kHelpFile = QStringLiteral("prog14_1.rtf");
 }
 
-TForm8::TForm8(QWidget* mainWindow) : QDialog(nullptr), mainWindow_(mainWindow) {
+HelpWindow::HelpWindow(QWidget* mainWindow) : QDialog(nullptr), mainWindow_(mainWindow) {
   setObjectName(QStringLiteral("TForm8"));
   setWindowTitle(QStringLiteral(
       "  О работе с программой:  основные приемы, элементы меню, горячие клавиши, порядок тестирования"));
@@ -32,11 +32,11 @@ TForm8::TForm8(QWidget* mainWindow) : QDialog(nullptr), mainWindow_(mainWindow) 
   silver.setColor(QPalette::Window, platform::palette::kSilver);
   setPalette(silver);
 
-  RichEdit1 = new QTextEdit(this);
-  RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
-  RichEdit1->setReadOnly(true);
-  RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  RichEdit1->setGeometry(4, 4, 712, 436);
+  text_ = new QTextEdit(this);
+  text_->setObjectName(QStringLiteral("RichEdit1"));
+  text_->setReadOnly(true);
+  text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  text_->setGeometry(4, 4, 712, 436);
 
   auto* Bevel1 = new QFrame(this);
   Bevel1->setObjectName(QStringLiteral("Bevel1"));
@@ -50,33 +50,33 @@ TForm8::TForm8(QWidget* mainWindow) : QDialog(nullptr), mainWindow_(mainWindow) 
   SpeedButton1->setIcon(platform::StandardIcon(QStyle::SP_DialogCloseButton));
   SpeedButton1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   SpeedButton1->setGeometry(600, 464, 110, 32);
-  connect(SpeedButton1, &QToolButton::clicked, this, &TForm8::SpeedButton1Click);
+  connect(SpeedButton1, &QToolButton::clicked, this, &HelpWindow::CloseHelp);
 
-  FormCreate();
+  LoadDocument();
 }
 
-void TForm8::FormCreate() {
+void HelpWindow::LoadDocument() {
   if (!QFileInfo::exists(kHelpFile)) {
-    RichEdit1->append(QStringLiteral(" >> Файл о работе с программой prog14_1.rtf не найден "));
-    RichEdit1->append(QStringLiteral(" >> Cообщите об этом преподавателю или системному администратору"));
+    text_->append(QStringLiteral(" >> Файл о работе с программой prog14_1.rtf не найден "));
+    text_->append(QStringLiteral(" >> Cообщите об этом преподавателю или системному администратору"));
     return;
   }
-  if (const platform::Outcome<> loaded = platform::LoadRtfFile(kHelpFile, *RichEdit1->document()); !loaded) {
-    RichEdit1->clear();
-    RichEdit1->append(loaded.error());
+  if (const platform::Outcome<> loaded = platform::LoadRtfFile(kHelpFile, *text_->document()); !loaded) {
+    text_->clear();
+    text_->append(loaded.error());
   }
   // The reader leaves the cursor at the end; the brigade starts reading at the top.
-  RichEdit1->moveCursor(QTextCursor::Start);
+  text_->moveCursor(QTextCursor::Start);
 }
 
-void TForm8::FormClose() {
+void HelpWindow::GiveBackMainWindow() {
   if (mainWindow_) mainWindow_->setEnabled(true);
 }
 
 // Esc, "Закрыть" and the close box all end here.
-void TForm8::done(int result) {
+void HelpWindow::done(int result) {
   QDialog::done(result);
-  FormClose();
+  GiveBackMainWindow();
 }
 
 }  // namespace lab

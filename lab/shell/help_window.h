@@ -8,27 +8,27 @@ class QTextEdit;
 
 namespace lab {
 
-class TForm8 : public QDialog {
+class HelpWindow : public QDialog {
   Q_OBJECT
 
  public:
   // `mainWindow` is enabled again whenever the window closes.
-  explicit TForm8(QWidget* mainWindow);
+  explicit HelpWindow(QWidget* mainWindow);
 
   // Loads prog14_1.rtf, or says in two lines that it is missing.
-  void FormCreate();
+  void LoadDocument();
   // "Закрыть".
-  void SpeedButton1Click() { close(); }
+  void CloseHelp() { close(); }
 
  protected:
   void done(int result) override;
 
  private:
   // Gives the main window back.
-  void FormClose();
+  void GiveBackMainWindow();
 
   QWidget* mainWindow_;
-  QTextEdit* RichEdit1;
+  QTextEdit* text_;
 };
 
 }  // namespace lab

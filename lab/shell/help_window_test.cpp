@@ -35,7 +35,9 @@ class HelpWindowTest : public ::testing::Test {
     file.write(bytes);
   }
 
-  static QTextDocument* Shown(TForm8& help) { return platform::FindChild<QTextEdit>(&help, "RichEdit1")->document(); }
+  static QTextDocument* Shown(HelpWindow& help) {
+    return platform::FindChild<QTextEdit>(&help, "RichEdit1")->document();
+  }
 
   QTemporaryDir folder_;
   QString previous_;
@@ -43,7 +45,7 @@ class HelpWindowTest : public ::testing::Test {
 
 TEST_F(HelpWindowTest, APipeInTheHelpFilesPlaceIsNamedNotWaitedFor) {
   ASSERT_EQ(::mkfifo("prog14_1.rtf", 0600), 0);
-  TForm8 help(nullptr);
+  HelpWindow help(nullptr);
   EXPECT_EQ(Shown(help)->toPlainText(),
             QStringLiteral(" >> Файл prog14_1.rtf не удалось прочитать: это не обычный файл (канал, устройство или "
                            "сокет) "));
@@ -51,7 +53,7 @@ TEST_F(HelpWindowTest, APipeInTheHelpFilesPlaceIsNamedNotWaitedFor) {
 
 TEST_F(HelpWindowTest, AParagraphOfOneHugeWordShowsItsBeginningAndSaysSo) {
   Write("{\\rtf1 " + QByteArray(2 * 1024 * 1024, 'x') + "}");
-  TForm8 help(nullptr);
+  HelpWindow help(nullptr);
   help.show();
   const QTextDocument* document = Shown(help);
   EXPECT_LE(document->characterCount(), 110000);

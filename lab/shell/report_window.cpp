@@ -50,7 +50,7 @@ constexpr const char* kCounterCaptions[6] = {
 
 }  // namespace
 
-TForm5::TForm5(QWidget* owner, const WorkReport& report)
+ReportWindow::ReportWindow(QWidget* owner, const WorkReport& report)
     : QDialog(owner), reportCode_(platform::TeacherCode(platform::kReportCodeKey, kReportCodeHash)) {
   setObjectName(QStringLiteral("TForm5"));
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -92,14 +92,14 @@ TForm5::TForm5(QWidget* owner, const WorkReport& report)
   LabeledEdit9 = new platform::LabeledEdit(this, QStringLiteral("LabeledEdit9"), QStringLiteral("Результат теста : "));
   LabeledEdit9->Place(376, 238, 160, 21);
 
-  Edit4 = new QLineEdit(this);
-  Edit4->setObjectName(QStringLiteral("Edit4"));
+  codeField_ = new QLineEdit(this);
+  codeField_->setObjectName(QStringLiteral("Edit4"));
   auto* hashes = new HashPasswordStyle;
-  hashes->setParent(Edit4);
-  Edit4->setStyle(hashes);
-  Edit4->setEchoMode(QLineEdit::Password);
-  Edit4->setGeometry(0, 137, 80, 21);
-  connect(Edit4, &QLineEdit::textChanged, this, &TForm5::Edit4Change);
+  hashes->setParent(codeField_);
+  codeField_->setStyle(hashes);
+  codeField_->setEchoMode(QLineEdit::Password);
+  codeField_->setGeometry(0, 137, 80, 21);
+  connect(codeField_, &QLineEdit::textChanged, this, &ReportWindow::UnlockOnCode);
 
   Button1 = new QPushButton(QStringLiteral("Завершить выполнение"), this);
   Button1->setObjectName(QStringLiteral("Button1"));
@@ -112,10 +112,10 @@ TForm5::TForm5(QWidget* owner, const WorkReport& report)
   Button2->setAutoDefault(false);
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
-  FormCreate(report);
+  FillAndLock(report);
 }
 
-void TForm5::FormCreate(const WorkReport& report) {
+void ReportWindow::FillAndLock(const WorkReport& report) {
   Edit1->setText(report.date);
   Edit2->setText(report.startTime);
   Edit3->setText(report.endTime);
@@ -125,23 +125,23 @@ void TForm5::FormCreate(const WorkReport& report) {
   LabeledEdit10->setText(QString::number(report.percent));
   LabeledEdit9->setText(QStringLiteral(" см. в разделе \"Тест\""));
   ShowReport(false);
-  Edit4->move(Bevel2->width() / 2 - Edit4->width() / 2, Edit4->y());
+  codeField_->move(Bevel2->width() / 2 - codeField_->width() / 2, codeField_->y());
   setWindowTitle(QStringLiteral("  ВНИМАНИЕ! Для просмотра отчета введите код доступа"));
 }
 
-void TForm5::ShowReport(bool value) {
+void ReportWindow::ShowReport(bool value) {
   QWidget* const tally[] = {Edit1,        Edit2,        Edit3,        Label1,        Label2,
                             LabeledEdit1, LabeledEdit2, LabeledEdit9, LabeledEdit10, GroupBox1};
   for (QWidget* w : tally) w->setVisible(value);
   Button1->setEnabled(value);
   Button2->setEnabled(value);
-  Edit4->setFocusPolicy(value ? Qt::NoFocus : Qt::StrongFocus);
-  Edit4->setVisible(!value);
-  if (!value) Edit4->setFocus();
+  codeField_->setFocusPolicy(value ? Qt::NoFocus : Qt::StrongFocus);
+  codeField_->setVisible(!value);
+  if (!value) codeField_->setFocus();
 }
 
-void TForm5::Edit4Change() {
-  if (!reportCode_.Matches(Edit4->text())) return;
+void ReportWindow::UnlockOnCode() {
+  if (!reportCode_.Matches(codeField_->text())) return;
   ShowReport(true);
   setWindowTitle(QStringLiteral("Отчет"));
 }

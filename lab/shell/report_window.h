@@ -26,17 +26,17 @@ namespace lab {
 inline constexpr char16_t kReportCodeHash[] =
     u"sha256-i1000$52754fc67d86ceae34d9deab8ef2c9c8$40a2ba4ffbb787533168c8b024af42c898c44d2851501d7b88cc5c8f6399fe29";
 
-class TForm5 : public QDialog {
+class ReportWindow : public QDialog {
   Q_OBJECT
 
  public:
   // A fresh report, locked. Accepted means "end the work".
-  TForm5(QWidget* owner, const WorkReport& report);
+  ReportWindow(QWidget* owner, const WorkReport& report);
 
   // Fills the tally from `report` and locks the window.
-  void FormCreate(const WorkReport& report);
+  void FillAndLock(const WorkReport& report);
   // The code field: the whole code opens the report.
-  void Edit4Change();
+  void UnlockOnCode();
   // Open (true) shows the tally and enables the buttons; locked shows only
   // the code field.
   void ShowReport(bool value);
@@ -49,7 +49,7 @@ class TForm5 : public QDialog {
   QLineEdit* Edit1;
   QLineEdit* Edit2;
   QLineEdit* Edit3;
-  QLineEdit* Edit4;
+  QLineEdit* codeField_;
   QLabel* Label1;
   QLabel* Label2;
   platform::LabeledEdit* LabeledEdit1;

@@ -27,7 +27,7 @@ class Report : public ::testing::Test {
     registration.StartTime = QStringLiteral("10:42:07");
     registration.Registered = true;
     counters = WorkCounters{3, 2, 5, 4, 2, 1};
-    report = std::make_unique<TForm5>(nullptr, MakeWorkReport(registration, counters));
+    report = std::make_unique<ReportWindow>(nullptr, MakeWorkReport(registration, counters));
   }
 
   template <typename T = QWidget>
@@ -41,7 +41,7 @@ class Report : public ::testing::Test {
 
   RegistrationInfo registration;
   WorkCounters counters;
-  std::unique_ptr<TForm5> report;
+  std::unique_ptr<ReportWindow> report;
 };
 
 constexpr const char* kTallyControls[] = {"Edit1",        "Edit2",        "Edit3",        "Label1",        "Label2",
@@ -136,7 +136,7 @@ TEST_F(Report, TheTwoButtonsEndOrContinueTheWork) {
   TypeCode(QStringLiteral("9163"));
   Find<QPushButton>("Button1")->click();
   EXPECT_EQ(report->result(), QDialog::Accepted);
-  auto again = std::make_unique<TForm5>(nullptr, MakeWorkReport(registration, counters));
+  auto again = std::make_unique<ReportWindow>(nullptr, MakeWorkReport(registration, counters));
   QTest::keyClicks(again->findChild<QLineEdit*>(QStringLiteral("Edit4")), QStringLiteral("9163"));
   again->findChild<QPushButton*>(QStringLiteral("Button2"))->click();
   EXPECT_EQ(again->result(), QDialog::Rejected);
@@ -161,7 +161,7 @@ TEST_P(ReportCodesFile, SetsTheCodeOnlyWhenRootAloneMayWriteIt) {
   platform::test::ScopedCodesFile file(row.text, row.mode, row.owner);
   ASSERT_TRUE(file.made());
   for (const auto& [typed, opens] : {std::pair{row.opensWith, true}, std::pair{row.staysLockedWith, false}}) {
-    TForm5 report(nullptr, MakeWorkReport(RegistrationInfo{}, WorkCounters{}));
+    ReportWindow report(nullptr, MakeWorkReport(RegistrationInfo{}, WorkCounters{}));
     QTest::keyClicks(report.findChild<QLineEdit*>(QStringLiteral("Edit4")), QString::fromLatin1(typed));
     EXPECT_EQ(report.findChild<QPushButton*>(QStringLiteral("Button1"))->isEnabled(), opens) << typed;
   }

@@ -51,7 +51,7 @@ void SetFieldEnabled(QLineEdit* edit, bool enabled) {
 
 }  // namespace
 
-Togin::Togin(LabSession& session) : session_(session) {
+WelcomeWindow::WelcomeWindow(LabSession& session) : session_(session) {
   setObjectName(QStringLiteral("Togin"));
   setWindowTitle(QStringLiteral("  Здравствуйте!"));
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -63,57 +63,57 @@ Togin::Togin(LabSession& session) : session_(session) {
   navy.setColor(QPalette::Window, platform::palette::kNavy);
   setPalette(navy);
 
-  Panel1 = new QWidget(this);
-  Panel1->setObjectName(QStringLiteral("Panel1"));
-  Panel1->setGeometry(0, 0, kPanelWidth, kPanelHeight);
-  Panel1->setAutoFillBackground(true);
-  QPalette white = Panel1->palette();
+  content_ = new QWidget(this);
+  content_->setObjectName(QStringLiteral("Panel1"));
+  content_->setGeometry(0, 0, kPanelWidth, kPanelHeight);
+  content_->setAutoFillBackground(true);
+  QPalette white = content_->palette();
   white.setColor(QPalette::Window, platform::palette::kWhite);
-  Panel1->setPalette(white);
-  auto* Image1 = new QLabel(Panel1);
+  content_->setPalette(white);
+  auto* Image1 = new QLabel(content_);
   Image1->setObjectName(QStringLiteral("Image1"));
   Image1->setGeometry(0, 0, kPanelWidth, kPanelHeight);
 
   const QColor text = platform::palette::kWhite;
-  MakeLabel(Panel1, "Label7", QStringLiteral("Вас приветствует обучающая программа KvartoWXP"),
+  MakeLabel(content_, "Label7", QStringLiteral("Вас приветствует обучающая программа KvartoWXP"),
             QRect(262, 150, 500, 24), platform::palette::kWhite, true, 18)
       ->setAlignment(Qt::AlignCenter);
-  auto* title =
-      MakeLabel(Panel1, "Label8", QStringLiteral("\"Анализ цифровых фильтров 1 и 2 порядка. Эмпирический синтез ЦФ\""),
-                QRect(112, 186, 800, 64), platform::palette::kYellow, true, 24);
+  auto* title = MakeLabel(content_, "Label8",
+                          QStringLiteral("\"Анализ цифровых фильтров 1 и 2 порядка. Эмпирический синтез ЦФ\""),
+                          QRect(112, 186, 800, 64), platform::palette::kYellow, true, 24);
   title->setAlignment(Qt::AlignCenter);
   title->setWordWrap(true);
-  MakeLabel(Panel1, "Label5", QStringLiteral("Для начала работы необходимо ввести:"), QRect(362, 300, 320, 20), text,
+  MakeLabel(content_, "Label5", QStringLiteral("Для начала работы необходимо ввести:"), QRect(362, 300, 320, 20), text,
             true, 15);
-  MakeLabel(Panel1, "Label6", QStringLiteral("Число студентов в бригаде:"), QRect(362, 340, 200, 22), text, false);
-  ComboBox1 = new QComboBox(Panel1);
-  ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-  ComboBox1->setEditable(true);
-  ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-  ComboBox1->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
-  ComboBox1->setCurrentIndex(-1);
-  ComboBox1->setEditText(QStringLiteral("выбрать"));
-  ComboBox1->setGeometry(572, 340, 90, 22);
+  MakeLabel(content_, "Label6", QStringLiteral("Число студентов в бригаде:"), QRect(362, 340, 200, 22), text, false);
+  brigadeSize_ = new QComboBox(content_);
+  brigadeSize_->setObjectName(QStringLiteral("ComboBox1"));
+  brigadeSize_->setEditable(true);
+  brigadeSize_->setInsertPolicy(QComboBox::NoInsert);
+  brigadeSize_->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+  brigadeSize_->setCurrentIndex(-1);
+  brigadeSize_->setEditText(QStringLiteral("выбрать"));
+  brigadeSize_->setGeometry(572, 340, 90, 22);
 
   const char* captionNames[3] = {"Label1", "Label2", "Label3"};
   const char* editNames[3] = {"Edit1", "Edit2", "Edit3"};
   QLineEdit** edits[3] = {&Edit1, &Edit2, &Edit3};
   for (int i = 0; i < 3; ++i) {
-    MakeLabel(Panel1, captionNames[i], QStringLiteral("%1. ФИО:").arg(i + 1), QRect(362, 380 + 32 * i, 60, 22), text,
+    MakeLabel(content_, captionNames[i], QStringLiteral("%1. ФИО:").arg(i + 1), QRect(362, 380 + 32 * i, 60, 22), text,
               false);
-    *edits[i] = new QLineEdit(Panel1);
+    *edits[i] = new QLineEdit(content_);
     (*edits[i])->setObjectName(QString::fromLatin1(editNames[i]));
     (*edits[i])->setGeometry(432, 380 + 32 * i, 230, 22);
     SetFieldEnabled(*edits[i], false);
   }
-  MakeLabel(Panel1, "Label4", QStringLiteral("№ группы:"), QRect(362, 484, 70, 22), text, false);
-  Edit4 = new QLineEdit(Panel1);
+  MakeLabel(content_, "Label4", QStringLiteral("№ группы:"), QRect(362, 484, 70, 22), text, false);
+  Edit4 = new QLineEdit(content_);
   Edit4->setObjectName(QStringLiteral("Edit4"));
   Edit4->setGeometry(432, 484, 120, 22);
   SetFieldEnabled(Edit4, true);
 
   auto makeButton = [this](const char* name, const QString& caption, QStyle::StandardPixmap icon, int left) {
-    auto* button = new QToolButton(Panel1);
+    auto* button = new QToolButton(content_);
     button->setObjectName(QString::fromLatin1(name));
     button->setText(caption);
     button->setIcon(platform::StandardIcon(icon));
@@ -130,61 +130,61 @@ Togin::Togin(LabSession& session) : session_(session) {
     button->setPalette(pal);
     return button;
   };
-  SpeedButton2 = makeButton("SpeedButton2", QStringLiteral("Отмена"), QStyle::SP_DialogCancelButton, 382);
-  SpeedButton1 = makeButton("SpeedButton1", QStringLiteral("Продолжить"), QStyle::SP_DialogOkButton, 532);
-  SpeedButton1->setEnabled(false);
-  MakeLabel(Panel1, "Label10", QStringLiteral("Кафедра ОЛМ"), QRect(362, 700, 300, 22), platform::palette::kWhite, true,
-            15)
+  cancelButton_ = makeButton("SpeedButton2", QStringLiteral("Отмена"), QStyle::SP_DialogCancelButton, 382);
+  continueButton_ = makeButton("SpeedButton1", QStringLiteral("Продолжить"), QStyle::SP_DialogOkButton, 532);
+  continueButton_->setEnabled(false);
+  MakeLabel(content_, "Label10", QStringLiteral("Кафедра ОЛМ"), QRect(362, 700, 300, 22), platform::palette::kWhite,
+            true, 15)
       ->setAlignment(Qt::AlignCenter);
 
-  setTabOrder(ComboBox1, Edit1);
+  setTabOrder(brigadeSize_, Edit1);
   setTabOrder(Edit1, Edit2);
   setTabOrder(Edit2, Edit3);
   setTabOrder(Edit3, Edit4);
 
-  connect(ComboBox1, &QComboBox::activated, this, &Togin::ComboBox1Select);
+  connect(brigadeSize_, &QComboBox::activated, this, &WelcomeWindow::OpenSurnameFields);
   for (QLineEdit* edit : {Edit1, Edit2, Edit3, Edit4}) {
-    connect(edit, &QLineEdit::textChanged, this, &Togin::CheckIt);
-    connect(edit, &QLineEdit::returnPressed, this, &Togin::EditKeyPressEnter);
+    connect(edit, &QLineEdit::textChanged, this, &WelcomeWindow::UpdateContinue);
+    connect(edit, &QLineEdit::returnPressed, this, &WelcomeWindow::ContinueOnEnter);
   }
-  connect(SpeedButton1, &QToolButton::clicked, this, &Togin::SpeedButton1Click);
-  connect(SpeedButton2, &QToolButton::clicked, this, &Togin::SpeedButton2Click);
+  connect(continueButton_, &QToolButton::clicked, this, &WelcomeWindow::RegisterBrigade);
+  connect(cancelButton_, &QToolButton::clicked, this, &WelcomeWindow::EndProgram);
   // Last, so that a picture being decoded elsewhere (PreparePictures)
   // has had the making of the controls to get ready.
   Image1->setPixmap(WelcomePicture());
 }
 
-void Togin::resizeEvent(QResizeEvent* event) {
+void WelcomeWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   // Centred on screens larger than the panel; cut at the right or bottom on
   // smaller ones.
   const QSize screenSize = screen() ? screen()->geometry().size() : size();
-  int left = Panel1->x(), top = Panel1->y();
+  int left = content_->x(), top = content_->y();
   if (screenSize.width() > kPanelWidth) left = (width() - kPanelWidth) / 2;
   if (screenSize.height() > kPanelHeight) top = (height() - kPanelHeight) / 2;
-  Panel1->move(left, top);
+  content_->move(left, top);
 }
 
-void Togin::ComboBox1Select() {
-  const int n = ComboBox1->currentText().toInt();
+void WelcomeWindow::OpenSurnameFields() {
+  const int n = brigadeSize_->currentText().toInt();
   SetFieldEnabled(Edit1, n >= 1);
   SetFieldEnabled(Edit2, n >= 2);
   SetFieldEnabled(Edit3, n >= 3);
-  CheckIt();
+  UpdateContinue();
 }
 
-RegistrationFields Togin::Fields() const {
+RegistrationFields WelcomeWindow::Fields() const {
   return {Edit1->text(),      Edit2->text(),      Edit3->text(),     Edit4->text(),
           Edit2->isEnabled(), Edit3->isEnabled(), Edit1->isEnabled()};
 }
 
-void Togin::CheckIt() { SpeedButton1->setEnabled(CanContinue(Fields())); }
+void WelcomeWindow::UpdateContinue() { continueButton_->setEnabled(CanContinue(Fields())); }
 
-void Togin::EditKeyPressEnter() {
-  if (SpeedButton1->isEnabled()) SpeedButton1Click();
+void WelcomeWindow::ContinueOnEnter() {
+  if (continueButton_->isEnabled()) RegisterBrigade();
 }
 
-void Togin::SpeedButton1Click() {
+void WelcomeWindow::RegisterBrigade() {
   platform::SwitchOffWarningBeep();
   const EnteredNames names = NamesToRegister(Fields());
   session_.Register(names.surnames, names.group);
@@ -192,18 +192,18 @@ void Togin::SpeedButton1Click() {
   emit workBegins();
 }
 
-void Togin::SpeedButton2Click() { close(); }
+void WelcomeWindow::EndProgram() { close(); }
 
-void Togin::setVisible(bool visible) {
+void WelcomeWindow::setVisible(bool visible) {
   QWidget::setVisible(visible);
-  if (!visible) FormHide();
+  if (!visible) HandOverToMainWindow();
 }
 
-void Togin::FormHide() {
+void WelcomeWindow::HandOverToMainWindow() {
   if (session_.registration().Registered && !closing_) emit mainWindowWanted();
 }
 
-void Togin::closeEvent(QCloseEvent* event) {
+void WelcomeWindow::closeEvent(QCloseEvent* event) {
   // The program's main window: closing it ends the program at once. Not
   // quit(), which would first ask every other window to close and so bring
   // up the main window's exit question. Without a running event loop (the

@@ -15,24 +15,24 @@ namespace lab {
 
 class LabSession;
 
-class Togin : public QWidget {
+class WelcomeWindow : public QWidget {
   Q_OBJECT
 
  public:
   // Registers the brigade in `session`, which outlives the window.
-  explicit Togin(LabSession& session);
+  explicit WelcomeWindow(LabSession& session);
 
   // Handlers.
   // The brigade's size chosen: as many surname fields open for typing.
-  void ComboBox1Select();
+  void OpenSurnameFields();
   // Enables "Продолжить" exactly when the fields allow it.
-  void CheckIt();
+  void UpdateContinue();
   // "Продолжить": registers the brigade and lets it begin the work.
-  void SpeedButton1Click();
+  void RegisterBrigade();
   // "Отмена": ends the program.
-  void SpeedButton2Click();
-  void FormHide();
-  // Every hiding runs FormHide, shown on screen or not.
+  void EndProgram();
+  void HandOverToMainWindow();
+  // Every hiding runs HandOverToMainWindow, shown on screen or not.
   void setVisible(bool visible) override;
 
  signals:
@@ -48,19 +48,19 @@ class Togin : public QWidget {
 
  private:
   // Enter in a field continues when "Продолжить" could be pressed.
-  void EditKeyPressEnter();
+  void ContinueOnEnter();
   // The surname and group fields as they stand.
   RegistrationFields Fields() const;
 
   LabSession& session_;
-  QWidget* Panel1;
-  QComboBox* ComboBox1;
+  QWidget* content_;
+  QComboBox* brigadeSize_;
   QLineEdit* Edit1;
   QLineEdit* Edit2;
   QLineEdit* Edit3;
   QLineEdit* Edit4;
-  QToolButton* SpeedButton1;
-  QToolButton* SpeedButton2;
+  QToolButton* continueButton_;
+  QToolButton* cancelButton_;
   bool closing_ = false;
 };
 

@@ -36,15 +36,15 @@ CoefficientPage::CoefficientPage(QWidget* page) {
   GroupBox5->setObjectName(QStringLiteral("GroupBox5"));
   GroupBox5->setGeometry(4, 2, 608, 403);
 
-  PaintBox1 = new platform::PaintBox(GroupBox5);
-  PaintBox1->setObjectName(QStringLiteral("PaintBox1"));
-  PaintBox1->setGeometry(2, 15, 604, 385);
+  FigureBox = new platform::PaintBox(GroupBox5);
+  FigureBox->setObjectName(QStringLiteral("PaintBox1"));
+  FigureBox->setGeometry(2, 15, 604, 385);
   // The cross's box lies exactly on the figure's and takes the mouse.
-  PaintBox2 = new platform::PaintBox(GroupBox5);
-  PaintBox2->setObjectName(QStringLiteral("PaintBox2"));
-  PaintBox2->setGeometry(PaintBox1->geometry());
-  PaintBox2->setMouseTracking(true);
-  PaintBox2->setCursor(Qt::CrossCursor);
+  CrossBox = new platform::PaintBox(GroupBox5);
+  CrossBox->setObjectName(QStringLiteral("PaintBox2"));
+  CrossBox->setGeometry(FigureBox->geometry());
+  CrossBox->setMouseTracking(true);
+  CrossBox->setCursor(Qt::CrossCursor);
 
   Label2 = MakeLabel(GroupBox5, "Label2",
                      QStringLiteral("Установите желаемые коэффициенты а1 и а2 перемещением указателя < + >"), 32);
@@ -68,14 +68,14 @@ CoefficientPage::CoefficientPage(QWidget* page) {
                                     "[Pg Up], [Pg Dn], [Home], [End]."),
                      361);
 
-  LabeledEdit9 = new platform::LabeledEdit(GroupBox5, QStringLiteral("LabeledEdit9"), QStringLiteral("a1 = "));
-  LabeledEdit9->Place(200, 329, 72, 21);
-  LabeledEdit10 = new platform::LabeledEdit(GroupBox5, QStringLiteral("LabeledEdit10"), QStringLiteral("a2 = "));
-  LabeledEdit10->Place(340, 329, 72, 21);
+  A1Edit = new platform::LabeledEdit(GroupBox5, QStringLiteral("LabeledEdit9"), QStringLiteral("a1 = "));
+  A1Edit->Place(200, 329, 72, 21);
+  A2Edit = new platform::LabeledEdit(GroupBox5, QStringLiteral("LabeledEdit10"), QStringLiteral("a2 = "));
+  A2Edit->Place(340, 329, 72, 21);
   // The labels and read-outs stand over the drawing; the cross's box stays
   // over the figure's.
-  PaintBox2->lower();
-  PaintBox1->lower();
+  CrossBox->lower();
+  FigureBox->lower();
 
   GroupBox4 = new QGroupBox(QStringLiteral("  Установка параметров :   b  "), page);
   GroupBox4->setObjectName(QStringLiteral("GroupBox4"));
@@ -86,16 +86,16 @@ CoefficientPage::CoefficientPage(QWidget* page) {
     auto* caption = new QLabel(QString::fromLatin1(captions[i]), GroupBox4);
     caption->setObjectName(QStringLiteral("MaskEdit%1Label").arg(i + 1));
     caption->setGeometry(10 + i * 100, 24, 30, 21);
-    MaskEdits[i] = new platform::MaskedEdit(GroupBox4);
-    MaskEdits[i]->setObjectName(QString::fromLatin1(names[i]));
-    MaskEdits[i]->setGeometry(40 + i * 100, 24, 52, 21);
+    BEdits[i] = new platform::MaskedEdit(GroupBox4);
+    BEdits[i]->setObjectName(QString::fromLatin1(names[i]));
+    BEdits[i]->setGeometry(40 + i * 100, 24, 52, 21);
   }
-  Button1 = new QPushButton(QStringLiteral("Применить новые параметры и построить графики"), GroupBox4);
-  Button1->setObjectName(QStringLiteral("Button1"));
-  QFont underlined = Button1->font();
+  ApplyButton = new QPushButton(QStringLiteral("Применить новые параметры и построить графики"), GroupBox4);
+  ApplyButton->setObjectName(QStringLiteral("Button1"));
+  QFont underlined = ApplyButton->font();
   underlined.setUnderline(true);
-  Button1->setFont(underlined);
-  Button1->setGeometry(310, 20, 290, 29);
+  ApplyButton->setFont(underlined);
+  ApplyButton->setGeometry(310, 20, 290, 29);
 }
 
 void CoefficientPage::LayOut(const PlaneGeometry& g) {
@@ -107,8 +107,8 @@ void CoefficientPage::LayOut(const PlaneGeometry& g) {
   centreOn(Label6, g.CentreX);
   centreOn(Label4, g.QuarterX);
   centreOn(Label3, g.CentreX + g.QuarterX);
-  LabeledEdit9->SetLeft(g.CentreX - LabeledEdit9->width() - 6);
-  LabeledEdit10->SetLeft(Label6->x() + Label6->width() - LabeledEdit10->width());
+  A1Edit->SetLeft(g.CentreX - A1Edit->width() - 6);
+  A2Edit->SetLeft(Label6->x() + Label6->width() - A2Edit->width());
 }
 
 namespace {
@@ -127,12 +127,12 @@ ZeroSet ZerosOf(const std::array<platform::MaskedEdit*, 3>& fields) {
 
 }  // namespace
 
-ZeroSet CoefficientPage::Zeros() const { return ZerosOf(MaskEdits); }
+ZeroSet CoefficientPage::Zeros() const { return ZerosOf(BEdits); }
 
 void CoefficientPage::FollowNumerator(PlaneEditor& plane, std::function<void()> redraw) {
   plane.SetZeros(Zeros());
-  for (platform::MaskedEdit* field : MaskEdits)
-    QObject::connect(field, &platform::MaskedEdit::editTextChanged, field, [fields = MaskEdits, &plane, redraw] {
+  for (platform::MaskedEdit* field : BEdits)
+    QObject::connect(field, &platform::MaskedEdit::editTextChanged, field, [fields = BEdits, &plane, redraw] {
       plane.SetZeros(ZerosOf(fields));
       if (!plane.FirstResize) redraw();
     });

@@ -21,18 +21,18 @@ struct CoefficientPage {
   explicit CoefficientPage(QWidget* page);
 
   QGroupBox* GroupBox5;
-  platform::PaintBox* PaintBox1;
-  platform::PaintBox* PaintBox2;
+  platform::PaintBox* FigureBox;  // PaintBox1: the plane's figure
+  platform::PaintBox* CrossBox;   // PaintBox2, over it: the cross; takes the pointer
   QLabel* Label2;
   QLabel* Label3;
   QLabel* Label4;
   QLabel* Label5;
   QLabel* Label6;
-  platform::LabeledEdit* LabeledEdit9;
-  platform::LabeledEdit* LabeledEdit10;
+  platform::LabeledEdit* A1Edit;  // LabeledEdit9
+  platform::LabeledEdit* A2Edit;  // LabeledEdit10
   QGroupBox* GroupBox4;
-  std::array<platform::MaskedEdit*, 3> MaskEdits;  // MaskEdit1..MaskEdit3
-  QPushButton* Button1;
+  std::array<platform::MaskedEdit*, 3> BEdits;  // b0, b1, b2: MaskEdit1..MaskEdit3
+  QPushButton* ApplyButton;
 
   // Centres the labels and places the read-outs for the plane's geometry.
   void LayOut(const PlaneGeometry& g);

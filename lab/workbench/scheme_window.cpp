@@ -156,7 +156,7 @@ void DrawScheme(platform::Canvas& c, const SchemeMeasures& m) {
   c.TextOut(X + 7, 90 + 4 * T, QStringLiteral("-1"));
 }
 
-TForm4::TForm4(QWidget* owner)
+SchemeWindow::SchemeWindow(QWidget* owner)
     : QDialog(owner), picture_(kClientWidth, kClientHeight, QImage::Format_RGB32), canvas_(&picture_, QPoint(0, 0)) {
   setObjectName(QStringLiteral("TForm4"));
   setWindowTitle(QStringLiteral("  Структурная схема цифрового фильтра"));
@@ -176,7 +176,7 @@ TForm4::TForm4(QWidget* owner)
   Button1->setGeometry(551, 336, 75, 25);
   Button1->setDefault(true);
   Button1->setFocus();
-  connect(Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
+  connect(Button1, &QPushButton::clicked, this, &SchemeWindow::CloseScheme);
 
   // The canvas starts with the window's font and text colour; the diagram
   // changes only the size.
@@ -189,14 +189,14 @@ TForm4::TForm4(QWidget* owner)
   platform::UseCloseOnlyFrame(this);
 }
 
-void TForm4::FormPaint() { DrawScheme(canvas_, SchemeMeasures::FromBevel(Bevel2->width(), Bevel2->height())); }
+void SchemeWindow::DrawDiagram() { DrawScheme(canvas_, SchemeMeasures::FromBevel(Bevel2->width(), Bevel2->height())); }
 
 // Every paint erases to the window's colour and draws the whole diagram, as
 // the desktop does for a window with a paint handler; the bevels, being
 // child frames, go on top.
 // The picture has the screen's device pixels, so the diagram stays sharp at
 // any scale.
-void TForm4::paintEvent(QPaintEvent* event) {
+void SchemeWindow::paintEvent(QPaintEvent* event) {
   const qreal ratio = devicePixelRatioF();
   if (picture_.devicePixelRatio() != ratio) {
     // Assigned in place: the canvas keeps pointing at it.
@@ -205,7 +205,7 @@ void TForm4::paintEvent(QPaintEvent* event) {
     picture_.setDevicePixelRatio(ratio);
   }
   picture_.fill(kSilver);
-  FormPaint();
+  DrawDiagram();
   QPainter painter(this);
   painter.setClipRect(event->rect());
   painter.drawImage(QPointF(0, 0), picture_);

@@ -46,18 +46,18 @@ struct SchemeMeasures {
 // drew the diagram before outlines it with the diagram's blue pen.
 void DrawScheme(platform::Canvas& canvas, const SchemeMeasures& m);
 
-class TForm4 : public QDialog {
+class SchemeWindow : public QDialog {
   Q_OBJECT
 
  public:
   // A fresh window, owned by `owner` (the main window) and hidden, not
   // freed, when closed. Show it with exec().
-  explicit TForm4(QWidget* owner);
+  explicit SchemeWindow(QWidget* owner);
 
   // Draws the diagram onto the window's picture with the window's canvas.
-  void FormPaint();
+  void DrawDiagram();
   // "Закрыть": closes with the result Accepted.
-  void Button1Click() { accept(); }
+  void CloseScheme() { accept(); }
 
   // What the paints have drawn so far, before the bevels go on top, in the
   // screen's device pixels.

@@ -67,7 +67,7 @@ class SchemeWindowTest : public ::testing::Test {
     return window.Picture();
   }
 
-  TForm4 window{nullptr};
+  SchemeWindow window{nullptr};
 };
 
 struct PixelCase {
@@ -290,7 +290,7 @@ TEST_F(SchemeWindowTest, IsCentredOnTheDesktopWithTheButtonFocused) {
 }
 
 // Runs the window modally while `act` does something to it, as a user would.
-int ExecWhile(TForm4* window, std::function<void()> act) {
+int ExecWhile(SchemeWindow* window, std::function<void()> act) {
   QTimer::singleShot(0, window, std::move(act));
   return window->exec();
 }
@@ -299,7 +299,7 @@ constexpr int kLeftOpen = 42;
 
 struct ClosingCase {
   const char* how;
-  std::function<void(TForm4*)> act;
+  std::function<void(SchemeWindow*)> act;
   int result;
 };
 
@@ -308,27 +308,27 @@ class SchemeClosing : public ::testing::TestWithParam<ClosingCase> {};
 TEST_P(SchemeClosing, HidesTheWindowWhichStaysWithItsOwner) {
   const ClosingCase& c = GetParam();
   QWidget owner;
-  auto* window = new TForm4(&owner);
+  auto* window = new SchemeWindow(&owner);
   EXPECT_EQ(ExecWhile(window, [&] { c.act(window); }), c.result) << c.how;
   EXPECT_FALSE(window->isVisible());
-  EXPECT_EQ(owner.findChildren<TForm4*>().size(), 1);
+  EXPECT_EQ(owner.findChildren<SchemeWindow*>().size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, SchemeClosing,
     ::testing::Values(ClosingCase{"the button",
-                                  [](TForm4* w) {
+                                  [](SchemeWindow* w) {
                                     QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("Button1")),
                                                       Qt::LeftButton);
                                   },
                                   QDialog::Accepted},
-                      ClosingCase{"Enter on the default button", [](TForm4* w) { QTest::keyClick(w, Qt::Key_Return); },
-                                  QDialog::Accepted},
-                      ClosingCase{"the close box", [](TForm4* w) { w->close(); }, QDialog::Rejected},
+                      ClosingCase{"Enter on the default button",
+                                  [](SchemeWindow* w) { QTest::keyClick(w, Qt::Key_Return); }, QDialog::Accepted},
+                      ClosingCase{"the close box", [](SchemeWindow* w) { w->close(); }, QDialog::Rejected},
                       // As the help window closes; a window left open ends
                       // with a result of its own instead of waiting forever.
                       ClosingCase{"Esc",
-                                  [](TForm4* w) {
+                                  [](SchemeWindow* w) {
                                     QTest::keyClick(w, Qt::Key_Escape);
                                     if (w->isVisible()) w->done(kLeftOpen);
                                   },
@@ -337,20 +337,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SchemeWindow, EachOpeningIsAFreshWindowKeptUntilTheOwnerGoes) {
   QWidget owner;
   for (int i = 0; i < 2; ++i) {
-    auto* window = new TForm4(&owner);
-    ExecWhile(window, [window] { window->Button1Click(); });
+    auto* window = new SchemeWindow(&owner);
+    ExecWhile(window, [window] { window->CloseScheme(); });
   }
-  const auto windows = owner.findChildren<TForm4*>();
+  const auto windows = owner.findChildren<SchemeWindow*>();
   ASSERT_EQ(windows.size(), 2);
   EXPECT_NE(windows[0], windows[1]);
-  for (TForm4* w : windows) EXPECT_FALSE(w->isVisible());
+  for (SchemeWindow* w : windows) EXPECT_FALSE(w->isVisible());
 }
 
 // On a scaled screen (the run under QT_SCALE_FACTOR=2) the diagram is drawn
 // at the screen's resolution in the design's geometry, and shown pixel for
 // pixel.
 TEST(SchemeWindowScaled, DrawsTheDesignAtTheScreensResolution) {
-  TForm4 window(nullptr);
+  SchemeWindow window(nullptr);
   const qreal ratio = window.devicePixelRatioF();
   if (ratio == 1) {
     ASSERT_FALSE(qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) << "the scale asked for did not reach the screen";

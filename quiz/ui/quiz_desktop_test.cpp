@@ -82,15 +82,15 @@ class Desktop : public testing::Test {
 
   // Opens the window with the keyboard focus and starts the first test.
   void OpenAndStart() {
-    window_ = std::make_unique<TForm1>(InOrder());
+    window_ = std::make_unique<QuizWindow>(InOrder());
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get(), 10000));
     window_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get(), 10000));
-    window_->Button8Click();
+    window_->ShowTestList();
     FindChild<QListWidget>(*window_, "ListBox1")->setCurrentRow(0);
-    window_->Button1Click();
-    ASSERT_EQ(window_->TopScreen(), TForm1::Screen::Question);
+    window_->StartTest();
+    ASSERT_EQ(window_->TopScreen(), QuizWindow::Screen::Question);
   }
 
   template <class T = QWidget>
@@ -138,7 +138,7 @@ class Desktop : public testing::Test {
   QTemporaryDir home_;
   QString previous_;
   Releases releases_;
-  std::unique_ptr<TForm1> window_;
+  std::unique_ptr<QuizWindow> window_;
 };
 
 // Answered with the mouse, an options question leaves the focus on
@@ -153,9 +153,9 @@ TEST_F(Desktop, KeysTypedAfterAnOptionsQuestionAnsweredWithTheMouseGoIntoTheAnsw
   // " 2 " and Enter, which answers nothing.
   Xdotool({"key", "--delay", "60", "space", "2", "space", "Return"}, 4);
   EXPECT_EQ(Find<QLineEdit>("Edit5")->text(), QStringLiteral(" 2 "));
-  EXPECT_EQ(window_->TopScreen(), TForm1::Screen::Question);
+  EXPECT_EQ(window_->TopScreen(), QuizWindow::Screen::Question);
   ClickOn(Find("Button3"), QPoint(60, 17));
-  ASSERT_EQ(window_->TopScreen(), TForm1::Screen::Result);
+  ASSERT_EQ(window_->TopScreen(), QuizWindow::Screen::Result);
   EXPECT_EQ(Cell(1, 1), QStringLiteral(" 2 "));
   EXPECT_EQ(Cell(1, 3), QStringLiteral("Верно"));
 }
@@ -208,7 +208,7 @@ TEST_P(DesktopDoubleClick, OnTheLastQuestionLeavesTheResultShowing) {
   ASSERT_EQ(Label(), QStringLiteral("Номер вопроса: 3 из 3"));
   TickAndPoint();
   Press(2);
-  EXPECT_EQ(window_->TopScreen(), TForm1::Screen::Result);
+  EXPECT_EQ(window_->TopScreen(), QuizWindow::Screen::Result);
   EXPECT_EQ(Find<QLabel>("Label10")->text(), QStringLiteral("Зачёт. Вы ответили правильно на 3 вопросов из 3."));
 }
 

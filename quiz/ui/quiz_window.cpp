@@ -27,7 +27,7 @@
 
 namespace quiz {
 
-TForm1::TForm1(RandomBelow random)
+QuizWindow::QuizWindow(RandomBelow random)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       random_(std::move(random)),
       finishCode_(platform::TeacherCode(platform::kFinishCodeKey, kFinishCodeHash)),
@@ -44,24 +44,24 @@ TForm1::TForm1(RandomBelow random)
   platform::UseTitleOnlyFrame(this);
 
   // Created bottom to top: a later screen lies over an earlier one.
-  Panel1 = new QuestionScreen(this);
-  Panel2 = new ResultScreen(this);
-  Panel6 = new FinalScreen(this);
-  Panel3 = new TitleScreen(this);
-  Panel1->hide();
-  Panel2->hide();
-  Panel6->hide();
+  questionScreen_ = new QuestionScreen(this);
+  resultScreen_ = new ResultScreen(this);
+  finalScreen_ = new FinalScreen(this);
+  titleScreen_ = new TitleScreen(this);
+  questionScreen_->hide();
+  resultScreen_->hide();
+  finalScreen_->hide();
 
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName(QStringLiteral("Timer1"));
-  Timer1->setInterval(1000);
+  secondTimer_ = new QTimer(this);
+  secondTimer_->setObjectName(QStringLiteral("Timer1"));
+  secondTimer_->setInterval(1000);
 
   ConnectHandlers();
   SetTabOrder();
-  FormCreate();
+  LoadTests();
 }
 
-void TForm1::FormCreate() {
+void QuizWindow::LoadTests() {
   // The outer size of 623 × 409 leaves this client area inside the border.
   setFixedSize(kClientWidth, kClientHeight);
   // Not at the desktop's corner, over the lab program that starts it.
@@ -69,64 +69,67 @@ void TForm1::FormCreate() {
   CatalogueLoad load = LoadCatalogue(kTestFolderName);
   session_.emplace(std::move(load.catalogue), OpenRunSource, random_);
   list_.ShowTitles(session_->Titles());
-  Panel6->ShowTable(session_->FinalTable());
+  finalScreen_->ShowTable(session_->FinalTable());
   // Without a test the list would be a dead end: "Прервать тестирование"
   // stays the way out.
-  Panel3->Button8->setEnabled(!session_->catalogue().entries.empty());
+  titleScreen_->ContinueButton->setEnabled(!session_->catalogue().entries.empty());
   if (!load.error.isEmpty()) {
     // Once the window is up, so the message stands over it.
     QTimer::singleShot(0, this, [this, error = load.error] { platform::ShowError(this, error); });
   }
-  list_.Button1->setFocus();
+  list_.StartButton->setFocus();
 }
 
-void TForm1::ConnectHandlers() {
-  connect(Panel3->Button8, &QPushButton::clicked, this, &TForm1::Button8Click);
-  connect(FocusWatch::On(Panel3->Button8), &FocusWatch::entered, this, &TForm1::Button8Click);
-  connect(Panel3->BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
-  connect(list_.Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-  connect(Panel1->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
-  for (QPushButton* button : {Panel1->Button3, Panel2->Button6, Panel2->Button9}) button->installEventFilter(this);
-  connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
-  connect(Panel2->Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
-  connect(Panel2->Button9, &QPushButton::clicked, this, &TForm1::Button9Click);
-  connect(Panel6->Button10, &QPushButton::clicked, this, &TForm1::Button10Click);
-  FocusWatch* finishFocus = FocusWatch::On(Panel6->Button10);
-  connect(finishFocus, &FocusWatch::entered, this, &TForm1::Button10Click);
-  connect(finishFocus, &FocusWatch::left, this, &TForm1::Button10Click);
-  FocusWatch* codeFocus = FocusWatch::On(Panel6->MaskEdit1);
-  connect(codeFocus, &FocusWatch::entered, this, &TForm1::MaskEdit1Enter);
-  connect(codeFocus, &FocusWatch::left, this, &TForm1::MaskEdit1Exit);
-  connect(Panel6->MaskEdit1, &QLineEdit::textChanged, this, &TForm1::MaskEdit1Change);
+void QuizWindow::ConnectHandlers() {
+  connect(titleScreen_->ContinueButton, &QPushButton::clicked, this, &QuizWindow::ShowTestList);
+  connect(FocusWatch::On(titleScreen_->ContinueButton), &FocusWatch::entered, this, &QuizWindow::ShowTestList);
+  connect(titleScreen_->AbortButton, &QPushButton::clicked, this, &QuizWindow::AbortTesting);
+  connect(list_.StartButton, &QPushButton::clicked, this, &QuizWindow::StartTest);
+  connect(questionScreen_->AnswerButton, &QPushButton::clicked, this, &QuizWindow::SubmitAnswer);
+  for (QPushButton* button : {questionScreen_->AnswerButton, resultScreen_->NextTestButton, resultScreen_->ExitButton})
+    button->installEventFilter(this);
+  connect(secondTimer_, &QTimer::timeout, this, &QuizWindow::TickOneSecond);
+  connect(resultScreen_->NextTestButton, &QPushButton::clicked, this, &QuizWindow::ChooseNextTest);
+  connect(resultScreen_->ExitButton, &QPushButton::clicked, this, &QuizWindow::ShowAllResults);
+  connect(finalScreen_->FinishButton, &QPushButton::clicked, this, &QuizWindow::EndProgram);
+  FocusWatch* finishFocus = FocusWatch::On(finalScreen_->FinishButton);
+  connect(finishFocus, &FocusWatch::entered, this, &QuizWindow::EndProgram);
+  connect(finishFocus, &FocusWatch::left, this, &QuizWindow::EndProgram);
+  FocusWatch* codeFocus = FocusWatch::On(finalScreen_->CodeField);
+  connect(codeFocus, &FocusWatch::entered, this, &QuizWindow::MaskCodeField);
+  connect(codeFocus, &FocusWatch::left, this, &QuizWindow::UnmaskCodeField);
+  connect(finalScreen_->CodeField, &QLineEdit::textChanged, this, &QuizWindow::CheckFinishCode);
 }
 
-void TForm1::SetTabOrder() {
-  std::vector<QWidget*> order{list_.Button1, list_.ListBox1, Panel1->Memo1, Panel1->Edit5};
-  for (QCheckBox* box : Panel1->CheckBoxes) order.push_back(box);
-  for (QWidget* widget : {static_cast<QWidget*>(Panel1->Button3), static_cast<QWidget*>(Panel2->StringGrid1),
-                          static_cast<QWidget*>(Panel2->Button6), static_cast<QWidget*>(Panel2->Button9),
-                          static_cast<QWidget*>(Panel3->Button8), static_cast<QWidget*>(Panel3->BitBtn1),
-                          static_cast<QWidget*>(Panel6->Button10), static_cast<QWidget*>(Panel6->StringGrid2),
-                          static_cast<QWidget*>(Panel6->MaskEdit1)}) {
+void QuizWindow::SetTabOrder() {
+  std::vector<QWidget*> order{list_.StartButton, list_.TestList, questionScreen_->QuestionText,
+                              questionScreen_->AnswerField};
+  for (QCheckBox* box : questionScreen_->CheckBoxes) order.push_back(box);
+  for (QWidget* widget :
+       {static_cast<QWidget*>(questionScreen_->AnswerButton), static_cast<QWidget*>(resultScreen_->QuestionTable),
+        static_cast<QWidget*>(resultScreen_->NextTestButton), static_cast<QWidget*>(resultScreen_->ExitButton),
+        static_cast<QWidget*>(titleScreen_->ContinueButton), static_cast<QWidget*>(titleScreen_->AbortButton),
+        static_cast<QWidget*>(finalScreen_->FinishButton), static_cast<QWidget*>(finalScreen_->TestsTable),
+        static_cast<QWidget*>(finalScreen_->CodeField)}) {
     order.push_back(widget);
   }
   for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
-TForm1::Screen TForm1::TopScreen() const {
-  if (Panel3->isVisibleTo(this)) return Screen::Title;
-  if (Panel6->isVisibleTo(this)) return Screen::Final;
-  if (Panel2->isVisibleTo(this)) return Screen::Result;
-  if (Panel1->isVisibleTo(this)) return Screen::Question;
+QuizWindow::Screen QuizWindow::TopScreen() const {
+  if (titleScreen_->isVisibleTo(this)) return Screen::Title;
+  if (finalScreen_->isVisibleTo(this)) return Screen::Final;
+  if (resultScreen_->isVisibleTo(this)) return Screen::Result;
+  if (questionScreen_->isVisibleTo(this)) return Screen::Question;
   return Screen::List;
 }
 
-void TForm1::Button8Click() {
-  Panel3->BitBtn1->setEnabled(false);
-  Panel3->hide();
+void QuizWindow::ShowTestList() {
+  titleScreen_->AbortButton->setEnabled(false);
+  titleScreen_->hide();
 }
 
-void TForm1::BitBtn1Click() {
+void QuizWindow::AbortTesting() {
   endingOwnWay_ = true;
   close();
 }
@@ -134,106 +137,106 @@ void TForm1::BitBtn1Click() {
 // Controls under the screen on top can still take the keyboard focus; they
 // act only while their own screen is the one showing.
 
-void TForm1::Button1Click() {
+void QuizWindow::StartTest() {
   if (TopScreen() != Screen::List) return;
   const TestSession::Start start = session_->StartRun(list_.Selected());
   if (!start.error.isEmpty()) {
     // The test that cannot run has left the list.
     list_.ShowTitles(session_->Titles());
-    Panel6->ShowTable(session_->FinalTable());
+    finalScreen_->ShowTable(session_->FinalTable());
     platform::ShowError(this, start.error);
     if (session_->catalogue().entries.empty()) ShowFinalScreen();
   }
   if (!start.started) return;
-  Panel1->show();
+  questionScreen_->show();
   ShowQuestion();
   if (session_->run()->countdown().running) {
-    Timer1->start();
+    secondTimer_->start();
   } else {
-    Timer1->stop();
+    secondTimer_->stop();
   }
-  if (Panel1->Edit5->isVisibleTo(this)) Panel1->Edit5->setFocus();
+  if (questionScreen_->AnswerField->isVisibleTo(this)) questionScreen_->AnswerField->setFocus();
 }
 
-void TForm1::Button3Click() {
+void QuizWindow::SubmitAnswer() {
   if (TopScreen() != Screen::Question) return;
-  if (Panel1->Edit5->isVisibleTo(this)) Panel1->Edit5->setFocus();
-  if (session_->Answer(Panel1->Edit5->text(), Panel1->Ticks()) == TestRun::Step::Ended) {
+  if (questionScreen_->AnswerField->isVisibleTo(this)) questionScreen_->AnswerField->setFocus();
+  if (session_->Answer(questionScreen_->AnswerField->text(), questionScreen_->Ticks()) == TestRun::Step::Ended) {
     ShowResultScreen();
   } else {
     ShowQuestion();
   }
 }
 
-void TForm1::Timer1Timer() {
+void QuizWindow::TickOneSecond() {
   if (!session_->run()) return;
   const bool timeUp = session_->Tick();
-  Panel1->Label8->setText(TimeText(session_->run()->countdown()));
+  questionScreen_->TimeLabel->setText(TimeText(session_->run()->countdown()));
   if (timeUp) ShowResultScreen();
 }
 
-void TForm1::Button6Click() {
+void QuizWindow::ChooseNextTest() {
   if (TopScreen() != Screen::Result || !session_->nextTestAvailable()) return;
   session_->ResetForNextTest();
   list_.ShowTitles(session_->Titles());
-  Panel2->ShowTable({});
-  Panel6->ShowTable(session_->FinalTable());
-  Panel2->hide();
-  Panel1->SetAnswerBackground(QApplication::palette().color(QPalette::Base));
+  resultScreen_->ShowTable({});
+  finalScreen_->ShowTable(session_->FinalTable());
+  resultScreen_->hide();
+  questionScreen_->SetAnswerBackground(QApplication::palette().color(QPalette::Base));
 }
 
-void TForm1::Button9Click() {
+void QuizWindow::ShowAllResults() {
   if (TopScreen() != Screen::Result) return;
   ShowFinalScreen();
 }
 
-void TForm1::ShowFinalScreen() {
-  Panel6->show();
-  Panel6->Button10->setEnabled(false);
+void QuizWindow::ShowFinalScreen() {
+  finalScreen_->show();
+  finalScreen_->FinishButton->setEnabled(false);
 }
 
-void TForm1::Button10Click() {
-  if (!Panel6->Button10->isEnabled()) return;
+void QuizWindow::EndProgram() {
+  if (!finalScreen_->FinishButton->isEnabled()) return;
   endingOwnWay_ = true;
   close();
 }
 
-void TForm1::MaskEdit1Enter() {
-  Panel6->MaskEdit1->setEchoMode(QLineEdit::Password);
-  Panel6->MaskEdit1->clear();
+void QuizWindow::MaskCodeField() {
+  finalScreen_->CodeField->setEchoMode(QLineEdit::Password);
+  finalScreen_->CodeField->clear();
 }
 
-void TForm1::MaskEdit1Exit() {
-  Panel6->MaskEdit1->setEchoMode(QLineEdit::Normal);
-  Panel6->MaskEdit1->clear();
+void QuizWindow::UnmaskCodeField() {
+  finalScreen_->CodeField->setEchoMode(QLineEdit::Normal);
+  finalScreen_->CodeField->clear();
 }
 
-void TForm1::MaskEdit1Change(const QString& text) {
+void QuizWindow::CheckFinishCode(const QString& text) {
   if (!finishCode_.Matches(text)) return;
-  QPushButton* finish = Panel6->Button10;
+  QPushButton* finish = finalScreen_->FinishButton;
   // Typed again while the button is already enabled: the focus moves onto
   // it, which ends the program.
   if (finish->isEnabled() && finish->isVisible()) finish->setFocus(Qt::OtherFocusReason);
   finish->setEnabled(true);
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void QuizWindow::closeEvent(QCloseEvent* event) {
   // Before "Продолжить" the title screen offers its own way out anyway.
-  const bool mayClose = endingOwnWay_ || (TopScreen() == Screen::Title && Panel3->BitBtn1->isEnabled());
+  const bool mayClose = endingOwnWay_ || (TopScreen() == Screen::Title && titleScreen_->AbortButton->isEnabled());
   if (!mayClose) {
     event->ignore();
     return;
   }
-  Timer1->stop();
+  secondTimer_->stop();
   event->accept();
 }
 
-void TForm1::keyPressEvent(QKeyEvent* event) {
+void QuizWindow::keyPressEvent(QKeyEvent* event) {
   // Enter that no focused control took presses the default button of the
   // screen on top, if it can act.
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
       (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-    for (QPushButton* button : {Panel3->Button8, Panel6->Button10}) {
+    for (QPushButton* button : {titleScreen_->ContinueButton, finalScreen_->FinishButton}) {
       if (button->isVisible() && button->isEnabled()) {
         button->click();
         return;
@@ -243,7 +246,7 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+bool QuizWindow::eventFilter(QObject* watched, QEvent* event) {
   bool press = false;
   switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -265,26 +268,26 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void TForm1::ShowQuestion() {
+void QuizWindow::ShowQuestion() {
   const TestRun& run = *session_->run();
-  Panel1->Label7->setText(run.QuestionLabel());
-  Panel1->Present(run.presented());
+  questionScreen_->NumberLabel->setText(run.QuestionLabel());
+  questionScreen_->Present(run.presented());
   // Whatever had the focus before, what the student types goes into the
   // answer field: left on "Ответить", a blank would answer the question
   // empty and the rest would go nowhere.
-  if (Panel1->Edit5->isVisibleTo(this)) Panel1->Edit5->setFocus();
+  if (questionScreen_->AnswerField->isVisibleTo(this)) questionScreen_->AnswerField->setFocus();
 }
 
-void TForm1::ShowResultScreen() {
-  Timer1->stop();
-  Panel2->ShowTable(session_->run()->questionTable());
-  Panel2->ShowResult(session_->result());
-  Panel2->Button6->setEnabled(session_->nextTestAvailable());
-  Panel6->ShowTable(session_->FinalTable());
+void QuizWindow::ShowResultScreen() {
+  secondTimer_->stop();
+  resultScreen_->ShowTable(session_->run()->questionTable());
+  resultScreen_->ShowResult(session_->result());
+  resultScreen_->NextTestButton->setEnabled(session_->nextTestAvailable());
+  finalScreen_->ShowTable(session_->FinalTable());
   // The result screen is up before the question screen goes, so the focus
   // passes on to it.
-  Panel2->show();
-  Panel1->hide();
+  resultScreen_->show();
+  questionScreen_->hide();
 }
 
 }  // namespace quiz

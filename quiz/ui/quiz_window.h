@@ -22,13 +22,13 @@ namespace quiz {
 inline constexpr char16_t kFinishCodeHash[] =
     u"sha256-i1000$4301bef1ba06596a766a827fcf5406a7$6a3ba921b3987e102fdfdb53e7e4a7b274df0e3383aafd7da20658c17ab27857";
 
-class TForm1 : public QWidget {
+class QuizWindow : public QWidget {
   Q_OBJECT
 
  public:
   // Lists the tests of "База тестов/" in the current folder. `random` gives
   // the draws of every run.
-  explicit TForm1(RandomBelow random = ClockSeededBelow);
+  explicit QuizWindow(RandomBelow random = ClockSeededBelow);
 
   enum class Screen { Title, List, Question, Result, Final };
   // The screen on top, which is the one the user sees.
@@ -36,26 +36,26 @@ class TForm1 : public QWidget {
   const TestSession& session() const { return *session_; }
 
   // "Продолжить" on the title screen: on to the list of tests.
-  void Button8Click();
+  void ShowTestList();
   // "Прервать тестирование" on the title screen: ends the program.
-  void BitBtn1Click();
+  void AbortTesting();
   // "Начать тест": starts the selected test, or names why it cannot run.
-  void Button1Click();
+  void StartTest();
   // "Ответить": marks the answer and shows the next question or the result.
-  void Button3Click();
+  void SubmitAnswer();
   // One second of the countdown; the result when the time is up.
-  void Timer1Timer();
+  void TickOneSecond();
   // "Выбрать следующий тест": back to the list for another test.
-  void Button6Click();
+  void ChooseNextTest();
   // "Выход из программы": the table of all tests taken.
-  void Button9Click();
+  void ShowAllResults();
   // "Завершение работы": ends the program once the teacher's code is typed.
-  void Button10Click();
+  void EndProgram();
   // The code field hides what is typed while it has the focus.
-  void MaskEdit1Enter();
-  void MaskEdit1Exit();
+  void MaskCodeField();
+  void UnmaskCodeField();
   // The teacher's code enables "Завершение работы".
-  void MaskEdit1Change(const QString& text);
+  void CheckFinishCode(const QString& text);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -64,7 +64,7 @@ class TForm1 : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void FormCreate();
+  void LoadTests();
   void ConnectHandlers();
   void SetTabOrder();
   void ShowQuestion();
@@ -78,11 +78,11 @@ class TForm1 : public QWidget {
   platform::CodeHash finishCode_;
   std::optional<TestSession> session_;
   ListScreen list_;
-  QuestionScreen* Panel1;
-  ResultScreen* Panel2;
-  FinalScreen* Panel6;
-  TitleScreen* Panel3;
-  QTimer* Timer1;
+  QuestionScreen* questionScreen_;
+  ResultScreen* resultScreen_;
+  FinalScreen* finalScreen_;
+  TitleScreen* titleScreen_;
+  QTimer* secondTimer_;
   // Over "Ответить" and the result screen's buttons, which come up under
   // the pointer when the last answer ends the run.
   ClickGrouping answerClicks_;

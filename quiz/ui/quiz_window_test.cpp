@@ -78,8 +78,8 @@ class WindowTest : public testing::Test {
     WriteBytes(fileName, WriteDataPacket(packet, PacketForm::Xml));
   }
 
-  TForm1& Open() {
-    window_ = std::make_unique<TForm1>(InOrder());
+  QuizWindow& Open() {
+    window_ = std::make_unique<QuizWindow>(InOrder());
     window_->show();
     QApplication::setActiveWindow(window_.get());
     EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
@@ -130,23 +130,23 @@ class WindowTest : public testing::Test {
   QString previous_;
   QStringList messages_;
   platform::ScopedErrorHook errors_{[this](QWidget*, const QString& message) { messages_ << message; }};
-  std::unique_ptr<TForm1> window_;
+  std::unique_ptr<QuizWindow> window_;
 };
 
 TEST_F(WindowTest, StartsCentredOnTheDesktop) {
   const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
-  TForm1 window(InOrder());
+  QuizWindow window(InOrder());
   EXPECT_EQ(window.geometry().center(), desktop.center());
 }
 
 TEST_F(WindowTest, StartsOnTheTitleScreenOverTheListWithTheFocusOnStartTest) {
   WriteTest("b.xml", "Второй", {TypedRecord("Q", "1")});
   WriteTest("A.xml", "Первый по имени файла", {TypedRecord("Q", "1")});
-  TForm1& window = Open();
+  QuizWindow& window = Open();
   EXPECT_EQ(window.objectName(), QStringLiteral("TForm1"));
   EXPECT_EQ(window.windowTitle(), QStringLiteral(" Тесты по теме \"Анализ и эмпирический синтез цифровых фильтров\""));
   EXPECT_EQ(window.size(), QSize(617, 377));
-  EXPECT_EQ(window.TopScreen(), TForm1::Screen::Title);
+  EXPECT_EQ(window.TopScreen(), QuizWindow::Screen::Title);
   EXPECT_EQ(Focus(), Find("Button1"));
   EXPECT_EQ(Titles(), (QStringList{QStringLiteral("Первый по имени файла"), QStringLiteral("Второй")}));
   EXPECT_EQ(Find("ListBox1")->pos(), QPoint(8, 32));
@@ -167,37 +167,37 @@ TEST_F(WindowTest, StartsOnTheTitleScreenOverTheListWithTheFocusOnStartTest) {
 
 TEST_F(WindowTest, TwoTabsFromStartTestReachContinueWhichActsAsPressed) {
   WriteTest("a.xml", "Тест", {TypedRecord("Q", "1")});
-  TForm1& window = Open();
+  QuizWindow& window = Open();
   QTest::keyClick(Focus(), Qt::Key_Tab);
   EXPECT_EQ(Focus(), Find("ListBox1"));
-  EXPECT_EQ(window.TopScreen(), TForm1::Screen::Title);
+  EXPECT_EQ(window.TopScreen(), QuizWindow::Screen::Title);
   QTest::keyClick(Focus(), Qt::Key_Tab);
-  EXPECT_EQ(window.TopScreen(), TForm1::Screen::List);
+  EXPECT_EQ(window.TopScreen(), QuizWindow::Screen::List);
   EXPECT_FALSE(Find("BitBtn1")->isEnabled());
 }
 
 TEST_F(WindowTest, EnterOnTheTitleScreenPressesContinue) {
   WriteTest("a.xml", "Тест", {TypedRecord("Q", "1")});
-  TForm1& window = Open();
+  QuizWindow& window = Open();
   Find("ListBox1")->setFocus();
   QTest::keyClick(Focus(), Qt::Key_Return);
-  EXPECT_EQ(window.TopScreen(), TForm1::Screen::List);
+  EXPECT_EQ(window.TopScreen(), QuizWindow::Screen::List);
 }
 
 TEST_F(WindowTest, AbortOnTheTitleScreenEndsTheProgram) {
-  TForm1& window = Open();
+  QuizWindow& window = Open();
   Click("BitBtn1");
   EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(WindowTest, TheWindowManagerMayCloseTheTitleScreenWhichOffersAWayOutAnyway) {
-  TForm1& window = Open();
+  QuizWindow& window = Open();
   EXPECT_TRUE(window.close());
 }
 
 TEST_F(WindowTest, TheWindowManagerCannotCloseTheWindowAfterContinue) {
   WriteTest("a.xml", "Тест", {TypedRecord("Q", "1")});
-  TForm1& window = Open();
+  QuizWindow& window = Open();
   Click("Button8");
   EXPECT_FALSE(window.close());
   EXPECT_TRUE(window.isVisible());
@@ -205,10 +205,10 @@ TEST_F(WindowTest, TheWindowManagerCannotCloseTheWindowAfterContinue) {
 
 TEST_F(WindowTest, StartTestWithoutASelectionDoesNothing) {
   WriteTest("a.xml", "Тест", {TypedRecord("Q", "1")});
-  TForm1& window = Open();
+  QuizWindow& window = Open();
   Click("Button8");
   Click("Button1");
-  EXPECT_EQ(window.TopScreen(), TForm1::Screen::List);
+  EXPECT_EQ(window.TopScreen(), QuizWindow::Screen::List);
   EXPECT_TRUE(messages_.isEmpty());
   EXPECT_EQ(Titles().size(), 1);
 }
@@ -216,11 +216,11 @@ TEST_F(WindowTest, StartTestWithoutASelectionDoesNothing) {
 // With no test the list screen would only be a dead end with the title
 // screen's way out gone.
 TEST_F(WindowTest, WithoutTestsContinueIsUnavailableAndAbortStaysTheWayOut) {
-  TForm1& window = Open();  // no tests at all
+  QuizWindow& window = Open();  // no tests at all
   EXPECT_FALSE(Find("Button8")->isEnabled());
   Click("Button8");
   QTest::keyClick(Focus(), Qt::Key_Return);
-  EXPECT_EQ(window.TopScreen(), TForm1::Screen::Title);
+  EXPECT_EQ(window.TopScreen(), QuizWindow::Screen::Title);
   EXPECT_TRUE(Find("BitBtn1")->isEnabled());
   Click("BitBtn1");
   EXPECT_FALSE(window.isVisible());
@@ -248,20 +248,20 @@ TEST_F(WindowTest, UnreadableFilesAreNamedInOneMessageAndEveryReadableTestIsList
 TEST_F(WindowTest, ATestThatFailsToOpenIsRefusedWithAMessageAndLeavesTheList) {
   WriteTest("a.xml", "Хороший", {TypedRecord("Q", "1")});
   WriteTest("b.xml", "Сломанный", {TypedRecord("Q", "1")});
-  TForm1& window = Open();
+  QuizWindow& window = Open();
   // Broken after the list was built: a test that cannot run is not listed.
   Settings broken;
   broken.timeLimit = QStringLiteral("десять");
   WriteTest("b.xml", "Сломанный", {TypedRecord("Q", "1")}, broken);
   Start(1);
-  EXPECT_EQ(window.TopScreen(), TForm1::Screen::List);
+  EXPECT_EQ(window.TopScreen(), QuizWindow::Screen::List);
   ASSERT_EQ(messages_.size(), 1);
   EXPECT_TRUE(messages_[0].contains(QStringLiteral("b.xml")));
   EXPECT_TRUE(messages_[0].contains(QStringLiteral("Тест убран из списка.")));
   EXPECT_EQ(Titles(), QStringList{QStringLiteral("Хороший")});
   EXPECT_FALSE(Find<QTimer>("Timer1")->isActive());
   Start(0);
-  EXPECT_EQ(window.TopScreen(), TForm1::Screen::Question);
+  EXPECT_EQ(window.TopScreen(), QuizWindow::Screen::Question);
 }
 
 // Every way through ends where the teacher can see the results: the program
@@ -269,7 +269,7 @@ TEST_F(WindowTest, ATestThatFailsToOpenIsRefusedWithAMessageAndLeavesTheList) {
 TEST_F(WindowTest, WhenNoTestIsLeftToStartTheTableOfTestsTakenShows) {
   WriteTest("a.xml", "Первый", {TypedRecord("Q", "1")});
   WriteTest("b.xml", "Второй", {TypedRecord("Q", "1")});
-  TForm1& window = Open();
+  QuizWindow& window = Open();
   Start(0);
   Click("Button3");
   ASSERT_TRUE(Find("Button6")->isEnabled());
@@ -278,7 +278,7 @@ TEST_F(WindowTest, WhenNoTestIsLeftToStartTheTableOfTestsTakenShows) {
   Start(0);
   ASSERT_EQ(messages_.size(), 1);
   EXPECT_TRUE(messages_[0].contains(QStringLiteral("b.xml")));
-  EXPECT_EQ(window.TopScreen(), TForm1::Screen::Final);
+  EXPECT_EQ(window.TopScreen(), QuizWindow::Screen::Final);
   EXPECT_FALSE(Find("Button10")->isEnabled());
   auto* finals = Find<QTableWidget>("StringGrid2");
   ASSERT_EQ(finals->rowCount(), 1);
@@ -289,21 +289,21 @@ TEST_F(WindowTest, AfterTheOnlyRunnableTestGoingOnIsUnavailableAndTheTableOfTest
   WriteTest("a.xml", "Нельзя начать", {TypedRecord("Q", "1")},
             Settings{QStringLiteral("1"), QStringLiteral("десять"), {}});
   WriteTest("b.xml", "Можно", {TypedRecord("Q", "1")});
-  TForm1& window = Open();
+  QuizWindow& window = Open();
   Click("Button8");
   const QList<QListWidgetItem*> runnable = Find<QListWidget>("ListBox1")->findItems("Можно", Qt::MatchExactly);
   ASSERT_EQ(runnable.size(), 1);
   Find<QListWidget>("ListBox1")->setCurrentItem(runnable.front());
   Click("Button1");
-  ASSERT_EQ(window.TopScreen(), TForm1::Screen::Question);
+  ASSERT_EQ(window.TopScreen(), QuizWindow::Screen::Question);
   QTest::keyClicks(Focus(), "1");
   Click("Button3");
-  EXPECT_EQ(window.TopScreen(), TForm1::Screen::Result);
+  EXPECT_EQ(window.TopScreen(), QuizWindow::Screen::Result);
   EXPECT_FALSE(Find("Button6")->isEnabled());
   Click("Button6");
-  EXPECT_EQ(window.TopScreen(), TForm1::Screen::Result);
+  EXPECT_EQ(window.TopScreen(), QuizWindow::Screen::Result);
   Click("Button9");
-  EXPECT_EQ(window.TopScreen(), TForm1::Screen::Final);
+  EXPECT_EQ(window.TopScreen(), QuizWindow::Screen::Final);
   EXPECT_EQ(Row(Find<QTableWidget>("StringGrid2"), 0), (QStringList{"Можно", "Зачёт"}));
 }
 
@@ -314,9 +314,9 @@ TEST_F(WindowTest, ATypedAndAnOptionsQuestionAreAskedMarkedAndShownInTheResult) 
                            {"|z| = 0.5 - Правильный", "|z| = 1.5 - Неправильный", "|z| = 0.9 - Правильный"})},
             Settings{QStringLiteral("2"), QStringLiteral("5"), QString()});
   WriteTest("b.xml", "Другой", {TypedRecord("Q", "1")});
-  TForm1& window = Open();
+  QuizWindow& window = Open();
   Start(0);
-  EXPECT_EQ(window.TopScreen(), TForm1::Screen::Question);
+  EXPECT_EQ(window.TopScreen(), QuizWindow::Screen::Question);
   EXPECT_EQ(Find<QLabel>("Label7")->text(), QStringLiteral("Номер вопроса: 1 из 2"));
   EXPECT_EQ(Find<QLabel>("Label8")->text(), QStringLiteral("Время: 00 мин 00 сек"));  // until the first tick
   EXPECT_EQ(Find<QPlainTextEdit>("Memo1")->toPlainText(), QStringLiteral("Чему равен b0?"));
@@ -346,7 +346,7 @@ TEST_F(WindowTest, ATypedAndAnOptionsQuestionAreAskedMarkedAndShownInTheResult) 
   QTest::mouseClick(Find("CheckBox3"), Qt::LeftButton, {}, QPoint(8, 8));
   Click("Button3");
 
-  EXPECT_EQ(window.TopScreen(), TForm1::Screen::Result);
+  EXPECT_EQ(window.TopScreen(), QuizWindow::Screen::Result);
   EXPECT_FALSE(Find("Panel1")->isVisible());
   EXPECT_FALSE(Find<QTimer>("Timer1")->isActive());
   auto* table = Find<QTableWidget>("StringGrid1");
@@ -363,18 +363,18 @@ TEST_F(WindowTest, ATypedAndAnOptionsQuestionAreAskedMarkedAndShownInTheResult) 
 TEST_F(WindowTest, ACountdownTicksDownAndATimeOutEndsTheRunLikeItsLastAnswer) {
   WriteTest("a.xml", "Единственный", {TypedRecord("Q1", "1"), TypedRecord("Q2", "2"), TypedRecord("Q3", "3")},
             Settings{QStringLiteral("1"), QStringLiteral("1"), QString()});
-  TForm1& window = Open();
+  QuizWindow& window = Open();
   Start(0);
   QTest::keyClicks(Focus(), "1");
   Click("Button3");
-  window.Timer1Timer();
+  window.TickOneSecond();
   EXPECT_EQ(Find<QLabel>("Label8")->text(), QStringLiteral("Время: 00 мин 57 сек"));
-  for (int tick = 2; tick < 58; ++tick) window.Timer1Timer();
+  for (int tick = 2; tick < 58; ++tick) window.TickOneSecond();
   EXPECT_EQ(Find<QLabel>("Label8")->text(), QStringLiteral("Время: 00 мин 01 сек"));
-  EXPECT_EQ(window.TopScreen(), TForm1::Screen::Question);
-  window.Timer1Timer();
+  EXPECT_EQ(window.TopScreen(), QuizWindow::Screen::Question);
+  window.TickOneSecond();
   EXPECT_EQ(Find<QLabel>("Label8")->text(), QStringLiteral("Время: 00 мин 00 сек"));
-  EXPECT_EQ(window.TopScreen(), TForm1::Screen::Result);
+  EXPECT_EQ(window.TopScreen(), QuizWindow::Screen::Result);
   EXPECT_FALSE(Find<QTimer>("Timer1")->isActive());
   auto* table = Find<QTableWidget>("StringGrid1");
   ASSERT_EQ(table->rowCount(), 2);
@@ -393,12 +393,12 @@ TEST_F(WindowTest, GoingOnRemovesTheTakenTestEmptiesTheTableAndTheAnswerFieldLos
   WriteTest("a.xml", "Первый", {TypedRecord("Q", "1")});
   WriteTest("b.xml", "Второй", {TypedRecord("Q", "1")});
   WriteTest("c.xml", "Третий", {TypedRecord("Q", "1")});
-  TForm1& window = Open();
+  QuizWindow& window = Open();
   Start(1);
   Click("Button3");
   EXPECT_EQ(Find<QLabel>("Label10")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
   Click("Button6");
-  EXPECT_EQ(window.TopScreen(), TForm1::Screen::List);
+  EXPECT_EQ(window.TopScreen(), QuizWindow::Screen::List);
   EXPECT_EQ(Titles(), (QStringList{QStringLiteral("Первый"), QStringLiteral("Третий")}));
   EXPECT_TRUE(Find<QListWidget>("ListBox1")->selectedItems().isEmpty());
   EXPECT_EQ(Find<QTableWidget>("StringGrid1")->rowCount(), 0);
@@ -418,7 +418,7 @@ TEST_F(WindowTest, GoingOnRemovesTheTakenTestEmptiesTheTableAndTheAnswerFieldLos
 TEST_F(WindowTest, AfterTheLastTestOnlyTheExitLeadsOnToTheFinalTableOfAllTestsTaken) {
   WriteTest("a.xml", "Первый", {TypedRecord("Q", "1")});
   WriteTest("b.xml", "Второй", {TypedRecord("Q", "1")});
-  TForm1& window = Open();
+  QuizWindow& window = Open();
   Start(0);
   QTest::keyClicks(Focus(), "1");
   Click("Button3");
@@ -427,7 +427,7 @@ TEST_F(WindowTest, AfterTheLastTestOnlyTheExitLeadsOnToTheFinalTableOfAllTestsTa
   Click("Button3");
   EXPECT_FALSE(Find("Button6")->isEnabled());
   Click("Button9");
-  EXPECT_EQ(window.TopScreen(), TForm1::Screen::Final);
+  EXPECT_EQ(window.TopScreen(), QuizWindow::Screen::Final);
   EXPECT_TRUE(Find("Panel2")->isVisible());  // the final screen lies over the result screen
   EXPECT_FALSE(Find("Button10")->isEnabled());
   auto* finals = Find<QTableWidget>("StringGrid2");
@@ -440,7 +440,7 @@ TEST_F(WindowTest, AfterTheLastTestOnlyTheExitLeadsOnToTheFinalTableOfAllTestsTa
 TEST_F(WindowTest, ControlsUnderTheScreenOnTopDoNothing) {
   WriteTest("a.xml", "Первый", {TypedRecord("Q1", "1"), TypedRecord("Q2", "2")});
   WriteTest("b.xml", "Второй", {TypedRecord("Q", "1")});
-  TForm1& window = Open();
+  QuizWindow& window = Open();
   Start(0);
   // "Начать тест" lies under the question screen but can still take the
   // keyboard focus.
@@ -451,7 +451,7 @@ TEST_F(WindowTest, ControlsUnderTheScreenOnTopDoNothing) {
   Click("Button3");
   Click("Button9");
   Find<QPushButton>("Button6")->click();
-  EXPECT_EQ(window.TopScreen(), TForm1::Screen::Final);
+  EXPECT_EQ(window.TopScreen(), QuizWindow::Screen::Final);
   EXPECT_EQ(Titles().size(), 2);
   EXPECT_EQ(Find<QTableWidget>("StringGrid2")->rowCount(), 1);
 }
@@ -615,11 +615,11 @@ TEST_F(WindowTest, AnOptionsQuestionOfSevenLinesShowsFiveAndCountsEveryCorrectCa
 TEST_F(WindowTest, ATypedQuestionWithoutAnswerLinesIsAskedAndMarkedWrong) {
   WriteTest("a.xml", "Без ответа", {TestRecord{QStringLiteral("Q"), QString(), kTypedKindText}},
             Settings{QStringLiteral("0"), QStringLiteral("0"), QString()});
-  TForm1& window = Open();
+  QuizWindow& window = Open();
   Start(0);
   EXPECT_FALSE(Find<QTimer>("Timer1")->isActive());  // no time limit
   Click("Button3");
-  EXPECT_EQ(window.TopScreen(), TForm1::Screen::Result);
+  EXPECT_EQ(window.TopScreen(), QuizWindow::Screen::Result);
   EXPECT_EQ(Row(Find<QTableWidget>("StringGrid1"), 0), (QStringList{"1", "", "", "Неверно"}));
 }
 
@@ -648,7 +648,7 @@ TEST_F(WindowTest, TheAnswerFieldHasTheFocusWheneverATypedQuestionIsShown) {
             {OptionsRecord("Q1", {"A - Правильный", "B"}), TypedRecord("Q2", "2"),
              OptionsRecord("Q3", {"A", "B - Правильный"}), OptionsRecord("Q4", {"A - Правильный", "B"}),
              TypedRecord("Q5", "5")});
-  TForm1& window = Open();
+  QuizWindow& window = Open();
   Start(0);
   QTest::mouseClick(Find("CheckBox1"), Qt::LeftButton, {}, QPoint(8, 8));
   Click("Button3");
@@ -669,7 +669,7 @@ TEST_F(WindowTest, TheAnswerFieldHasTheFocusWheneverATypedQuestionIsShown) {
   EXPECT_EQ(Focus(), Find("Edit5"));
   QTest::keyClicks(Focus(), " 5");
   Click("Button3");
-  ASSERT_EQ(window.TopScreen(), TForm1::Screen::Result);
+  ASSERT_EQ(window.TopScreen(), QuizWindow::Screen::Result);
   auto* table = Find<QTableWidget>("StringGrid1");
   EXPECT_EQ(Row(table, 1), (QStringList{"2", " 2 ", "2", "Верно"}));
   EXPECT_EQ(Row(table, 4), (QStringList{"5", " 5", "5", "Верно"}));
@@ -776,7 +776,7 @@ TEST_P(SameClickTest, ADoubleClickOnTheLastAnswerLeavesTheResultShowing) {
   QTest::mouseClick(Find("CheckBox1"), Qt::LeftButton, {}, QPoint(8, 8));
   Find("Button3")->setFocus(Qt::TabFocusReason);
   DoubleClickAt(start + 20'000);
-  EXPECT_EQ(window_->TopScreen(), TForm1::Screen::Result);
+  EXPECT_EQ(window_->TopScreen(), QuizWindow::Screen::Result);
   ASSERT_EQ(Find<QTableWidget>("StringGrid1")->rowCount(), 3);
   EXPECT_EQ(Find<QLabel>("Label10")->text(), QStringLiteral("Зачёт. Вы ответили правильно на 3 вопросов из 3."));
   EXPECT_EQ(Titles().size(), 2);  // "Выбрать следующий тест" was not pressed

@@ -32,8 +32,8 @@ inline constexpr int kClientHeight = 377;
 class TitleScreen : public QFrame {
  public:
   explicit TitleScreen(QWidget* parent);
-  QPushButton* Button8;  // "Продолжить"
-  QPushButton* BitBtn1;  // "Прервать тестирование"
+  QPushButton* ContinueButton;  // "Продолжить"
+  QPushButton* AbortButton;     // "Прервать тестирование"
 };
 
 // The list screen lies on the window's own surface, under the panels.
@@ -43,8 +43,8 @@ struct ListScreen {
   // The selected position, if a title is selected.
   std::optional<int> Selected() const;
 
-  QListWidget* ListBox1;
-  QPushButton* Button1;  // "Начать тест"
+  QListWidget* TestList;
+  QPushButton* StartButton;  // "Начать тест"
 };
 
 // The question screen (Panel1).
@@ -58,13 +58,13 @@ class QuestionScreen : public QFrame {
   // The answer field's background: cream, or the system's window colour.
   void SetAnswerBackground(const QColor& colour);
 
-  QLabel* Label7;  // question number
-  QLabel* Label8;  // time
-  QPlainTextEdit* Memo1;
-  QLineEdit* Edit5;
-  QScrollArea* ScrollBox1;
+  QLabel* NumberLabel;  // question number
+  QLabel* TimeLabel;    // time
+  QPlainTextEdit* QuestionText;
+  QLineEdit* AnswerField;
+  QScrollArea* OptionsBox;
   std::array<QCheckBox*, kShownOptions> CheckBoxes;
-  QPushButton* Button3;  // "Ответить"
+  QPushButton* AnswerButton;  // "Ответить"
 };
 
 // The result screen of a test (Panel2).
@@ -74,11 +74,11 @@ class ResultScreen : public QFrame {
   void ShowTable(const std::vector<QuestionRow>& rows);
   void ShowResult(const ResultText& result);
 
-  QTableWidget* StringGrid1;
+  QTableWidget* QuestionTable;
   QLabel* TimeUpLabel;  // over the table: "Время вышло" when the countdown ended the run
-  QLabel* Label10;
-  QPushButton* Button6;  // "Выбрать следующий тест"
-  QPushButton* Button9;  // "Выход из программы"
+  QLabel* ResultLabel;
+  QPushButton* NextTestButton;  // "Выбрать следующий тест"
+  QPushButton* ExitButton;      // "Выход из программы"
 };
 
 // The final screen with all tests taken (Panel6).
@@ -87,9 +87,9 @@ class FinalScreen : public QFrame {
   explicit FinalScreen(QWidget* parent);
   void ShowTable(const std::vector<FinalRow>& rows);
 
-  QTableWidget* StringGrid2;
-  QLineEdit* MaskEdit1;   // the teacher's code
-  QPushButton* Button10;  // "  Завершение работы  "
+  QTableWidget* TestsTable;
+  QLineEdit* CodeField;       // the teacher's code
+  QPushButton* FinishButton;  // "  Завершение работы  "
 };
 
 }  // namespace quiz

@@ -8,8 +8,8 @@
 namespace quiz {
 namespace {
 
-QPointer<TForm1>& Window() {
-  static QPointer<TForm1> window;
+QPointer<QuizWindow>& Window() {
+  static QPointer<QuizWindow> window;
   return window;
 }
 
@@ -19,7 +19,7 @@ void StartKvartoTests() {
   // The name only: a display name would be appended to the window's caption,
   // which must stay exactly as it is.
   QCoreApplication::setApplicationName(QStringLiteral("Kvarto_Tests"));
-  auto* window = new TForm1;
+  auto* window = new QuizWindow;
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->show();
   Window() = window;
