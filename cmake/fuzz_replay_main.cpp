@@ -26,6 +26,9 @@ extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** arg
 
 namespace {
 
+// As the fuzzing run's -timeout, in seconds: a hang is a fault.
+constexpr unsigned kSecondsPerSeed = 10;
+
 // Written before each input and read by the signal handler, which may only
 // call async-signal-safe functions: a fixed buffer, no allocation.
 char replayed_seed[4096];
@@ -41,7 +44,7 @@ void WriteToStderr(const char* text) {
 }
 
 extern "C" void NameTheSeedAndDie(int signal) {
-  WriteToStderr("\nFuzz target failed on the seed ");
+  WriteToStderr(signal == SIGALRM ? "\nFuzz target hangs on the seed " : "\nFuzz target failed on the seed ");
   WriteToStderr(replayed_seed);
   WriteToStderr("\n");
   std::signal(signal, SIG_DFL);
@@ -73,7 +76,7 @@ bool Read(const std::filesystem::path& file, std::vector<std::uint8_t>& bytes) {
 
 int main(int argc, char** argv) {
   if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
-  for (int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) std::signal(signal, NameTheSeedAndDie);
+  for (int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGALRM}) std::signal(signal, NameTheSeedAndDie);
 
   std::size_t replayed = 0;
   for (int i = 1; i < argc; ++i) {
@@ -95,7 +98,9 @@ int main(int argc, char** argv) {
       replayed_seed[kept] = '\0';
       // libFuzzer never passes a null pointer, not even for no bytes.
       static const std::uint8_t nothing = 0;
+      alarm(kSecondsPerSeed);
       LLVMFuzzerTestOneInput(bytes.empty() ? &nothing : bytes.data(), bytes.size());
+      alarm(0);
       ++replayed;
     }
   }
