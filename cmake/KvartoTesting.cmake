@@ -70,32 +70,50 @@ function(kvarto_add_test name)
 endfunction()
 
 # kvarto_add_fuzzer(<name> SOURCES <files...> LIBRARIES <targets...>
-#                   SEEDS <folder> [RUNS <n>] [MAX_LEN <bytes>])
-# A libFuzzer target, built only in the clang sanitized build. Its ctest entry
-# runs a bounded number of inputs from the seed folder; new inputs go to a
-# scratch corpus in the build folder, never into the sources.
+#                   SEEDS <folder> [RUNS <n>] [MAX_TIME <seconds>] [MAX_LEN <bytes>])
+# A fuzz target: a source defining LLVMFuzzerTestOneInput (and, if it needs
+# set-up, LLVMFuzzerInitialize).
+# In the clang sanitized build it is a libFuzzer program whose ctest entry
+# runs inputs from the seed folder until RUNS of them or MAX_TIME seconds have
+# passed, whichever comes first; new inputs go to a scratch corpus in the
+# build folder, never into the sources. The time bound keeps CI's length in
+# hand where inputs are costly: 4 KB of binary packet can hold thousands of
+# values, each read, written in both forms and read back, while the coverage
+# found levels off long before the runs end.
+# In every other build it gets the replay main of fuzz_replay_main.cpp, and
+# its ctest entry (<name>.ReplaysSeeds) passes each seed once through the
+# same checks, naming the seed that fails.
+set(KVARTO_FUZZ_REPLAY_MAIN ${CMAKE_CURRENT_LIST_DIR}/fuzz_replay_main.cpp)
 function(kvarto_add_fuzzer name)
-  cmake_parse_arguments(ARG "" "SEEDS;RUNS;MAX_LEN" "SOURCES;LIBRARIES" ${ARGN})
-  # Checked for their includes in every build, built only in the fuzzing one.
+  cmake_parse_arguments(ARG "" "SEEDS;RUNS;MAX_TIME;MAX_LEN" "SOURCES;LIBRARIES" ${ARGN})
   kvarto_declare_uses(${name} SOURCES ${ARG_SOURCES} LIBRARIES ${ARG_LIBRARIES})
-  if(NOT KVARTO_FUZZ)
-    return()
-  endif()
   if(NOT ARG_RUNS)
     set(ARG_RUNS 20000)
+  endif()
+  if(NOT ARG_MAX_TIME)
+    set(ARG_MAX_TIME 60)
   endif()
   if(NOT ARG_MAX_LEN)
     set(ARG_MAX_LEN 4096)
   endif()
-  add_executable(${name} ${ARG_SOURCES})
-  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set(sources ${ARG_SOURCES})
+  if(NOT KVARTO_FUZZ)
+    list(APPEND sources ${KVARTO_FUZZ_REPLAY_MAIN})
+  endif()
+  add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  if(NOT KVARTO_FUZZ)
+    add_test(NAME ${name}.ReplaysSeeds COMMAND ${name} ${ARG_SEEDS})
+    set_tests_properties(${name}.ReplaysSeeds PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS fuzz)
+    return()
+  endif()
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set(corpus ${CMAKE_BINARY_DIR}/fuzz/${name}-corpus)
   file(MAKE_DIRECTORY ${corpus})
   add_test(NAME ${name}
-    COMMAND ${name} -runs=${ARG_RUNS} -max_len=${ARG_MAX_LEN} -timeout=10
+    COMMAND ${name} -runs=${ARG_RUNS} -max_total_time=${ARG_MAX_TIME} -max_len=${ARG_MAX_LEN} -timeout=10
             -rss_limit_mb=2048 ${corpus} ${ARG_SEEDS})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS fuzz)
 endfunction()
