@@ -78,10 +78,12 @@ TestEditorWindow::TestEditorWindow() : document_(TestDocument::New()) {
 
 // While the widgets go, this window is no more than a QWidget, yet the focus
 // still moves and an open cell editor still commits its text: nothing may
-// reach the window's slots then.
+// reach the window's slots then, nor a panel's, which goes before its fields.
 TestEditorWindow::~TestEditorWindow() {
   disconnect(focusWatch_);
-  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+  const QObject* receivers[] = {this, settings_, list_, form_, preview_};
+  for (QObject* child : findChildren<QObject*>())
+    for (const QObject* receiver : receivers) child->disconnect(receiver);
 }
 
 void TestEditorWindow::BuildMenus() {
