@@ -1,8 +1,9 @@
 #pragma once
 // The teachers' test editor's window: the test's settings, its list of
 // questions, a form for the selected question, and a preview of it as the
-// test program shows it. It holds one TestDocument at a time and only wires:
-// every edit goes to the document, and everything shown is read back from it.
+// test program shows it, each a panel of its own. The window holds one
+// TestDocument at a time, its menus, files and undo, and only wires: every
+// edit goes to the document, and every panel is shown again from it.
 
 #include "editor/document/test_document.h"
 
@@ -10,21 +11,14 @@
 
 class QAction;
 class QCloseEvent;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
-class QPushButton;
-class QSpinBox;
-class QTableWidget;
 class QTabWidget;
 
-namespace quiz {
-class QuestionScreen;
-}
-
 namespace editor {
+
+class PreviewPanel;
+class QuestionFormPanel;
+class QuestionListPanel;
+class SettingsPanel;
 
 class TestEditorWindow : public QMainWindow {
  public:
@@ -64,10 +58,6 @@ class TestEditorWindow : public QMainWindow {
 
  private:
   void BuildMenus();
-  QWidget* BuildSettings();
-  QWidget* BuildQuestionList();
-  QWidget* BuildQuestionForm();
-  QWidget* BuildPreview();
 
   // Asks whether to save unsaved changes; true when the caller may go on.
   bool MayDropChanges();
@@ -81,22 +71,13 @@ class TestEditorWindow : public QMainWindow {
   // Everything shown, read again from the document; fields that already
   // show what the document holds are left alone, so typing keeps its cursor.
   void Refresh();
-  void RefreshSettings();
-  void RefreshList();
-  void RefreshForm();
-  void RefreshPreview();
   void RefreshCommands();
 
-  // The teacher's edits of the form.
+  // The teacher's edits in the panels.
   void SettingEdited(Setting setting, int value);
   void TitleEdited(const QString& text);
-  void QuestionTextEdited();
-  void KindChosen(int item);
-  void AnswerLineEdited(int row, int column);
-  void AddAnswerLine();
-  void DeleteAnswerLine();
   void ChangeQuestion(const Question& question);
-  void ListSelectionChanged();
+  void ListSelectionChanged(int row);
 
   TestDocument document_;
   QMetaObject::Connection focusWatch_;
@@ -115,29 +96,11 @@ class TestEditorWindow : public QMainWindow {
   QAction* upAction_ = nullptr;
   QAction* downAction_ = nullptr;
 
-  QLineEdit* titleEdit_ = nullptr;
-  QSpinBox* passMarkEdit_ = nullptr;
-  QSpinBox* minutesEdit_ = nullptr;
-  QSpinBox* countEdit_ = nullptr;
-  QLabel* passMarkMeaning_ = nullptr;
-  QLabel* minutesMeaning_ = nullptr;
-  QLabel* countMeaning_ = nullptr;
-  QListWidget* testRemarks_ = nullptr;
-
-  QTableWidget* questionList_ = nullptr;
-
+  SettingsPanel* settings_ = nullptr;
+  QuestionListPanel* list_ = nullptr;
   QTabWidget* pages_ = nullptr;
-  QPlainTextEdit* questionText_ = nullptr;
-  QComboBox* kindBox_ = nullptr;
-  QTableWidget* answerLines_ = nullptr;
-  QPushButton* addLineButton_ = nullptr;
-  QPushButton* deleteLineButton_ = nullptr;
-  QLabel* linesNote_ = nullptr;
-  QListWidget* questionRemarks_ = nullptr;
-
-  quiz::QuestionScreen* preview_ = nullptr;
-  QLabel* previewVerdict_ = nullptr;
-  QPushButton* previewAgain_ = nullptr;
+  QuestionFormPanel* form_ = nullptr;
+  PreviewPanel* preview_ = nullptr;
 };
 
 }  // namespace editor

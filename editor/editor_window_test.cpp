@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -448,6 +449,74 @@ TEST_F(EditorWindowTest, QuestionCommandsAndDelOnlyInTheList) {
   EXPECT_EQ(window.currentQuestion(), 2);
   EXPECT_TRUE(window.document().QuestionAt(2).text.isEmpty());
   EXPECT_EQ(list->model()->rowCount(), questions + 2);
+}
+
+// The buttons under the list do what the Edit menu's commands do and are
+// offered exactly when those are: a button left enabled where its command is
+// not would move or delete what may not be.
+struct CommandsCase {
+  const char* name;
+  bool only;    // a new test, whose one question keeps the settings
+  int current;  // from the end when negative
+  bool duplicate, remove, up, down;
+};
+
+class QuestionButtonsTest : public EditorWindowTest, public testing::WithParamInterface<CommandsCase> {};
+
+TEST_P(QuestionButtonsTest, FollowTheCommands) {
+  const CommandsCase& row = GetParam();
+  TestEditorWindow& window = Start({shipped_.first()});
+  if (row.only) {
+    ASSERT_TRUE(window.NewTest());
+    ASSERT_EQ(window.document().questionCount(), 1);
+  }
+  window.SelectQuestion(row.current < 0 ? window.document().questionCount() + row.current : row.current);
+  const struct {
+    const char* button;
+    const char* action;
+    bool enabled;
+  } commands[] = {
+      {"DuplicateQuestionButton", "Д&ублировать вопрос", row.duplicate},
+      {"DeleteQuestionButton", "&Удалить вопрос", row.remove},
+      {"MoveUpButton", "Переместить в&верх", row.up},
+      {"MoveDownButton", "Переместить в&низ", row.down},
+  };
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command.button);
+    QAction* action = nullptr;
+    for (QAction* candidate : window.findChildren<QAction*>())
+      if (candidate->text() == QString::fromUtf8(command.action)) action = candidate;
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->isEnabled(), command.enabled);
+    EXPECT_EQ(Find<QPushButton>(command.button)->isEnabled(), command.enabled);
+  }
+  EXPECT_TRUE(Find<QPushButton>("AddQuestionButton")->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, QuestionButtonsTest,
+                         testing::Values(CommandsCase{"First", false, 0, true, true, false, true},
+                                         CommandsCase{"Middle", false, 1, true, true, true, true},
+                                         CommandsCase{"Last", false, -1, true, true, true, false},
+                                         CommandsCase{"OnlyQuestion", true, 0, true, false, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditorWindowTest, AnsweringThePreviewAgainClearsTheAnswerAndTheVerdict) {
+  TestEditorWindow& window = Start({shipped_.first()});
+  int typed = -1;
+  for (int i = 0; i < window.document().questionCount() && typed < 0; ++i)
+    if (window.document().QuestionAt(i).answerKind() == quiz::AnswerKind::Typed) typed = i;
+  ASSERT_GE(typed, 0);
+  window.SelectQuestion(typed);
+  Find<QTabWidget>("QuestionPages")->setCurrentIndex(1);
+  auto* answer = Find<QLineEdit>("Edit5");
+  auto* verdict = Find<QLabel>("PreviewVerdict");
+  answer->setText(QStringLiteral("заведомо не ответ"));
+  QTest::keyClick(answer, Qt::Key_Return);
+  ASSERT_FALSE(verdict->text().isEmpty());
+  QTest::mouseClick(Find<QPushButton>("PreviewAgainButton"), Qt::LeftButton);
+  EXPECT_TRUE(verdict->text().isEmpty()) << verdict->text().toStdString();
+  EXPECT_TRUE(answer->text().isEmpty());
+  EXPECT_TRUE(answer->isVisible());
 }
 
 TEST_F(EditorWindowTest, RemarksShowLive) {

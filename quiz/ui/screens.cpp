@@ -142,6 +142,13 @@ QuestionScreen::QuestionScreen(QWidget* parent) : QFrame(parent) {
   OptionsBox->hide();
 
   AnswerButton = look::MakeButton(this, QStringLiteral("Button3"), QStringLiteral("Ответить"), {240, 332, 137, 34});
+  connect(AnswerButton, &QPushButton::clicked, this, &QuestionScreen::AnswerGiven);
+  connect(AnswerField, &QLineEdit::returnPressed, this, &QuestionScreen::AnswerGiven);
+}
+
+void QuestionScreen::ShowHeader(const QString& number, const QString& time) {
+  NumberLabel->setText(number);
+  TimeLabel->setText(time);
 }
 
 void QuestionScreen::Present(const PresentedQuestion& question) {
@@ -172,6 +179,15 @@ void QuestionScreen::Present(const PresentedQuestion& question) {
       break;
   }
 }
+
+void QuestionScreen::HideAnswerArea() {
+  AnswerField->hide();
+  OptionsBox->hide();
+}
+
+void QuestionScreen::ClearQuestion() { QuestionText->clear(); }
+
+QString QuestionScreen::TypedAnswer() const { return AnswerField->text(); }
 
 OptionTicks QuestionScreen::Ticks() const {
   OptionTicks ticks{};

@@ -49,11 +49,23 @@ struct ListScreen {
 
 // The question screen (Panel1).
 class QuestionScreen : public QFrame {
+  Q_OBJECT
+
  public:
   explicit QuestionScreen(QWidget* parent);
+  // The header over the question: its number ("Номер вопроса: …") and the
+  // time left.
+  void ShowHeader(const QString& number, const QString& time);
   // Shows the question with its answer area; an unrecognised kind leaves
   // the answer area as it was.
   void Present(const PresentedQuestion& question);
+  // Neither the answer field nor the options: a question whose kind of
+  // answer is unknown cannot be answered.
+  void HideAnswerArea();
+  // No question shown.
+  void ClearQuestion();
+  // What is typed in the answer field and which options are ticked.
+  QString TypedAnswer() const;
   OptionTicks Ticks() const;
   // The answer field's background: cream, or the system's window colour.
   void SetAnswerBackground(const QColor& colour);
@@ -65,6 +77,10 @@ class QuestionScreen : public QFrame {
   QScrollArea* OptionsBox;
   std::array<QCheckBox*, kShownOptions> CheckBoxes;
   QPushButton* AnswerButton;  // "Ответить"
+
+ signals:
+  // "Ответить" pressed, or Enter in the answer field.
+  void AnswerGiven();
 };
 
 // The result screen of a test (Panel2).
