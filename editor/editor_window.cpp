@@ -5,6 +5,7 @@
 #include "platform/palette.h"
 #include "quiz/base/shown_text.h"
 #include "quiz/base/test_base.h"
+#include "quiz/base/typed_answer.h"
 #include "quiz/run/countdown.h"
 #include "quiz/ui/look.h"
 #include "quiz/ui/screens.h"
@@ -853,9 +854,7 @@ void TestEditorWindow::RefreshForm() {
   }
   switch (question.answerKind()) {
     case quiz::AnswerKind::Typed:
-      linesNote_->setText(QStringLiteral(
-          "Ответ студента сравнивается с каждой строкой, отмеченной как верная; пробелы, «_», «;», «.», «,» и "
-          "регистр букв не важны, а два числа сравниваются по значению (7,50 = 7.5, но не 75)."));
+      linesNote_->setText(quiz::kTypedAnswerRule);
       break;
     case quiz::AnswerKind::Options:
       linesNote_->setText(QStringLiteral(

@@ -3,7 +3,8 @@
 #include "platform/text/test_printers.h"
 #include "quiz/base/file_size_limit_for_tests.h"
 #include "quiz/base/test_base.h"
-#include "quiz/base/testbase_tool.h"
+#include "quiz/base/test_check.h"
+#include "quiz/base/test_source.h"
 #include "quiz/test_support/packets.h"
 
 #include <QDir>
@@ -64,7 +65,7 @@ class DocumentTest : public ::testing::Test {
 // A test of three questions: typed, options, typed; "Тест" 2 of 3 in 10 min.
 DataPacket ThreeQuestions() {
   DataPacket packet;
-  packet.fieldNames = quiz::test_support::TestFieldNames();
+  packet.fieldNames = quiz::TestFieldNames();
   const QString typed = quiz::kTypedKindText, options = quiz::kOptionsKindText;
   packet.records = {
       PacketRecord{QStringLiteral("Первый"), QStringLiteral("0.8") + kR + "\r\n4/5" + kR, typed, QStringLiteral("2"),
@@ -693,7 +694,10 @@ TEST_F(DocumentTest, RemarksAreTheCheckersSplitByQuestion) {
   EXPECT_TRUE(document.QuestionRemarks(-1).isEmpty());
   document.SetSettingValue(Setting::QuestionCount, 0);
   EXPECT_FALSE(document.Runnable());
-  EXPECT_TRUE(document.TestRemarks().contains(QStringLiteral("Число вопросов (поле 6) — 0; тест нельзя начать.")))
+  // The checker's own remark, capitalised.
+  QString blocking = quiz::BlockingRemark(*quiz::QuestionCountFault(0));
+  blocking[0] = blocking[0].toUpper();
+  EXPECT_TRUE(document.TestRemarks().contains(blocking))
       << document.TestRemarks().join('|').toStdString();
 }
 

@@ -3,7 +3,8 @@
 #include "platform/text/test_printers.h"
 #include "platform/text/windows1251.h"
 #include "quiz/base/test_base.h"
-#include "quiz/base/testbase_tool.h"
+#include "quiz/base/test_check.h"
+#include "quiz/base/test_source.h"
 #include "quiz/test_support/packets.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "quiz/base/shown_text.h"
 
 #include "platform/text/test_printers.h"
-#include "quiz/base/testbase_tool.h"
+#include "quiz/base/test_check.h"
 #include "quiz/test_support/packets.h"
 
 #include <gtest/gtest.h>

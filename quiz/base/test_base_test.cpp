@@ -4,6 +4,7 @@
 #include "platform/text/windows1251.h"
 #include "quiz/base/packet_detail.h"
 #include "quiz/base/packet_writer.h"
+#include "quiz/base/test_check.h"
 #include "quiz/base/testbase_tool.h"
 #include "quiz/test_support/packets.h"
 
@@ -190,7 +191,7 @@ TEST_F(TestFolder, UnreadableFilesDoNotHideTheFilesAfterThemAndAreNamedInOneMess
   const CatalogueLoad load = LoadCatalogue(dir_.path());
   EXPECT_EQ(Titles(load), QStringList({"Первый", "Четвёртый"}));
   EXPECT_TRUE(load.error.contains("«2.xml»")) << load.error.toStdString();
-  EXPECT_TRUE(load.error.contains("«3.xml»: полей в таблице: 4")) << load.error.toStdString();
+  EXPECT_TRUE(load.error.contains("«3.xml»: тест нельзя начать: полей в таблице: 4")) << load.error.toStdString();
   EXPECT_TRUE(load.error.contains("«5.txt»: файл пуст")) << load.error.toStdString();
   EXPECT_FALSE(load.error.contains("1.xml"));
 }

@@ -5,6 +5,8 @@
 #include "quiz/base/file_size_limit_for_tests.h"
 #include "quiz/base/packet_detail.h"
 #include "quiz/base/packet_writer.h"
+#include "quiz/base/test_check.h"
+#include "quiz/base/test_source.h"
 #include "quiz/test_support/packets.h"
 
 #include <QDir>
@@ -440,7 +442,7 @@ TEST_P(CheckedPacket, ReportsWhatTheProgramWouldRefuseOrMishandle) {
 INSTANTIATE_TEST_SUITE_P(
     Packets, CheckedPacket,
     testing::Values(
-        CheckCase{"SoundTest", MakeTest("Т"), nullptr}, CheckCase{"FourFields", Narrow(4, 3), "не попадёт в список"},
+        CheckCase{"SoundTest", MakeTest("Т"), nullptr}, CheckCase{"FourFields", Narrow(4, 3), "полей в таблице: 4, а нужно семь; тест нельзя начать."},
         CheckCase{"SixFields", Narrow(6, 3), "полей в таблице: 6"},
         CheckCase{"NoRecords", MakeTest("Т", 0), "нет ни одного вопроса"},
         CheckCase{"PassMarkText", MakeTest("Т", 3, "два"), "поле 3 первой записи (проходной балл) — «два»"},

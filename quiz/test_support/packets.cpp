@@ -17,17 +17,19 @@ PacketRecord Record(std::initializer_list<const char*> values) {
   return record;
 }
 
-QStringList TestFieldNames() { return {"QUESTION", "ANSWERS", "KIND", "PASSMARK", "TITLE", "TIMELIMIT", "QUESTIONS"}; }
-
 DataPacket TestPacket(const QString& title, const std::vector<TestRecord>& questions, const TestHeader& header) {
   DataPacket packet;
   packet.fieldNames = TestFieldNames();
   for (const TestRecord& question : questions) {
-    PacketRecord record{question.question, question.answers, question.kind};
+    PacketRecord record(kTestFieldCount);
+    record.Set(kQuestionField, question.question);
+    record.Set(kAnswersField, question.answers);
+    record.Set(kKindField, question.kind);
     if (packet.records.empty()) {
-      record.insert(record.end(), {header.passMark, title, header.timeLimit, header.questionCount});
-    } else {
-      record.resize(7);
+      record.Set(kPassMarkField, header.passMark);
+      record.Set(kTitleField, title);
+      record.Set(kTimeLimitField, header.timeLimit);
+      record.Set(kQuestionCountField, header.questionCount);
     }
     packet.records.push_back(record);
   }
