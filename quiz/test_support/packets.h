@@ -12,6 +12,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 namespace quiz::test_support {
@@ -35,6 +36,17 @@ DataPacket TestPacket(const QString& title, const std::vector<TestRecord>& quest
 // nullptr leaves a setting NULL.
 DataPacket MakeTest(const QString& title, int questions = 3, const char* passMark = "2", const char* timeLimit = "10",
                     const char* count = "3");
+
+// A test the program cannot run, and a part of the reason it gives. One
+// table for every place that decides it: the catalogue, opening a test, the
+// checker and the editor.
+struct RefusalCase {
+  const char* name;
+  DataPacket test;
+  const char* reason;
+};
+void PrintTo(const RefusalCase& c, std::ostream* os);
+std::vector<RefusalCase> RefusalCases();
 
 // Builds binary packets field by field, the way other producers lay them out.
 class BinaryBuilder {
