@@ -12,10 +12,6 @@ namespace editor {
 const QString kTooLongToEdit =
     QStringLiteral("Текст слишком длинный, чтобы править его здесь: показано только начало. Файл хранит его целиком.");
 
-QString ShownText(const QString& stored) {
-  return QString(stored).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
 QLabel* Caption(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setFont(quiz::look::Arial(13));

@@ -12,9 +12,6 @@ class QWidget;
 
 namespace editor {
 
-// A text as the form and the list show it: CR LF pairs, which the file keeps,
-// are line breaks.
-QString ShownText(const QString& stored);
 // Said of a text or a line too long to lay out in full: only its beginning is
 // shown, read-only.
 extern const QString kTooLongToEdit;

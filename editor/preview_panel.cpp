@@ -4,6 +4,7 @@
 #include "platform/palette.h"
 #include "quiz/base/shown_text.h"
 #include "quiz/run/countdown.h"
+#include "quiz/run/test_run.h"
 #include "quiz/ui/look.h"
 #include "quiz/ui/screens.h"
 
@@ -67,7 +68,7 @@ void PreviewPanel::Show(const TestDocument& document, int current) {
   const quiz::PresentedQuestion presented = document.Preview(current);
   screen_->Present(presented);
   if (presented.kind == quiz::AnswerKind::Unrecognised) screen_->HideAnswerArea();
-  screen_->ShowHeader(QStringLiteral("Номер вопроса: 1 из ") + document.SettingText(Setting::QuestionCount),
+  screen_->ShowHeader(quiz::QuestionNumberText(1, document.SettingText(Setting::QuestionCount)),
                       quiz::TimeText(quiz::StartCountdown(document.SettingValue(Setting::Minutes).value_or(0))));
 }
 

@@ -3,6 +3,7 @@
 #include "editor/panel_controls.h"
 #include "platform/palette.h"
 #include "quiz/base/shown_text.h"
+#include "quiz/base/typed_answer.h"
 #include "quiz/ui/look.h"
 
 #include <QComboBox>
@@ -29,9 +30,7 @@ bool TooLongToEdit(const QString& shown, qsizetype most) { return quiz::IsCutFor
 QString LinesNote(quiz::AnswerKind kind) {
   switch (kind) {
     case quiz::AnswerKind::Typed:
-      return QStringLiteral(
-          "Ответ студента сравнивается с каждой строкой, отмеченной как верная; пробелы, «_», «;», «.», «,» и "
-          "регистр букв не важны, а два числа сравниваются по значению (7,50 = 7.5, но не 75).");
+      return quiz::kTypedAnswerRule;
     case quiz::AnswerKind::Options:
       return QStringLiteral(
           "Студент видит первые пять строк как варианты; шестая и следующие не показываются. Ответ верен, когда "
@@ -136,7 +135,7 @@ void QuestionFormPanel::Show(const TestDocument& document, int current) {
     return;
   }
   const Question& question = *shown_;
-  const QString text = ShownText(question.text);
+  const QString text = quiz::TextWithLfBreaks(question.text);
   const bool textTooLong = TooLongToEdit(text, quiz::kMostShownQuestion);
   const QString formText = textTooLong ? quiz::BoundedForDisplay(text, quiz::kMostShownQuestion) : text;
   text_->setReadOnly(textTooLong);

@@ -18,7 +18,7 @@ namespace {
 enum Column { kNumberColumn, kTextColumn, kKindColumn, kLinesColumn, kRemarksColumn, kColumns };
 
 QString FirstLine(const QString& text) {
-  const QString shown = ShownText(text).trimmed();
+  const QString shown = quiz::TextWithLfBreaks(text).trimmed();
   if (shown.isEmpty()) return QStringLiteral("(текста нет)");
   const qsizetype end = shown.indexOf(QLatin1Char('\n'));
   const QString line = quiz::BoundedForDisplay(end < 0 ? shown : shown.left(end), quiz::kMostShownLine);
@@ -115,7 +115,7 @@ void QuestionListPanel::Show(const TestDocument& document, int current) {
       }
       item->setText(cells[column]);
       if (column == kTextColumn)
-        item->setToolTip(quiz::BoundedForDisplay(ShownText(question.text), quiz::kMostShownQuestion));
+        item->setToolTip(quiz::BoundedForDisplay(quiz::TextWithLfBreaks(question.text), quiz::kMostShownQuestion));
       if (column == kRemarksColumn) {
         item->setToolTip(remarks.join(QLatin1Char('\n')));
         item->setForeground(remarks.isEmpty() ? platform::palette::kGreen : platform::palette::kRed);

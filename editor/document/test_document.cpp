@@ -1,8 +1,9 @@
 #include "editor/document/test_document.h"
 
-#include "quiz/base/packet_detail.h"
+#include "quiz/base/shown_text.h"
 #include "quiz/base/test_base.h"
-#include "quiz/base/testbase_tool.h"
+#include "quiz/base/test_check.h"
+#include "quiz/base/test_record.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -19,13 +20,10 @@ using quiz::FieldValue;
 using quiz::PacketEncoding;
 using quiz::PacketForm;
 using quiz::PacketRecord;
+using quiz::TextOf;
 
 namespace {
 
-// A test's fields: question, answers, kind, then the settings of the first
-// record.
-constexpr int kTestFields = 7;
-constexpr int kSettingFields[] = {3, 4, 5, 6};
 // Enough undo for a long session. A step keeps the whole table, sharing the
 // texts with its neighbours, so its cost is by cells: a test of a hundred
 // questions keeps every step; a huge table only its last few.
@@ -33,18 +31,6 @@ constexpr size_t kMaxSteps = 1000;
 constexpr qint64 kMaxHistoryCells = qint64(8) << 20;
 
 qint64 CellsOf(const DataPacket& packet) { return qint64(packet.records.size()) * packet.fieldNames.size(); }
-
-const QStringList& TestFieldNames() {
-  static const QStringList names = {QStringLiteral("QUESTION"), QStringLiteral("ANSWERS"), QStringLiteral("KIND"),
-                                    QStringLiteral("PASSMARK"), QStringLiteral("TITLE"),   QStringLiteral("TIMELIMIT"),
-                                    QStringLiteral("QUESTIONS")};
-  return names;
-}
-
-QString TextOf(const PacketRecord& record, int field) {
-  const FieldValue& value = record[size_t(field)];
-  return value ? *value : QString();
-}
 
 bool SamePacket(const DataPacket& a, const DataPacket& b) {
   return a.fieldNames == b.fieldNames && a.records == b.records;
@@ -54,9 +40,10 @@ bool SamePacket(const DataPacket& a, const DataPacket& b) {
 // NULL in every record, so the editor has somewhere to put what it is given.
 void EnsureTestFields(DataPacket& packet) {
   const qsizetype have = packet.fieldNames.size();
-  if (have >= kTestFields) return;
-  for (qsizetype f = have; f < kTestFields; ++f) packet.fieldNames.append(TestFieldNames()[f]);
-  for (PacketRecord& record : packet.records) record.resize(kTestFields);
+  if (have >= qsizetype(quiz::kTestFieldCount)) return;
+  for (qsizetype f = have; f < qsizetype(quiz::kTestFieldCount); ++f)
+    packet.fieldNames.append(quiz::TestFieldNames()[f]);
+  for (PacketRecord& record : packet.records) record.resize(quiz::kTestFieldCount);
 }
 
 // A record of the packet's width with the question's fields set.
@@ -107,8 +94,8 @@ QString ComposeAnswers(const QString& stored, const Question& wanted) {
 
 // Test files break lines with CR LF, as kvarto-testbase writes them; the
 // editor's text fields with LF.
-QString ShownText(QString stored) { return stored.replace(QLatin1String("\r\n"), QLatin1String("\n")); }
-QString StoredText(const QString& shown) { return ShownText(shown).replace(QLatin1Char('\n'), QLatin1String("\r\n")); }
+QString ShownText(const QString& stored) { return quiz::TextWithLfBreaks(stored); }
+QString StoredText(const QString& shown) { return quiz::TextWithCrLfBreaks(shown); }
 
 Question CleanQuestion(Question question) {
   question.text = ShownText(question.text);
@@ -154,40 +141,14 @@ QString Capitalised(QString text) {
   return text;
 }
 
-// The form and encoding a file was written in, so it is saved back in them.
-// The reader has accepted the bytes already.
-std::pair<PacketForm, PacketEncoding> FormOf(const QByteArray& bytes) {
-  if (bytes.size() >= 4 && std::equal(quiz::detail::kBinaryMagic, quiz::detail::kBinaryMagic + 4,
-                                      reinterpret_cast<const unsigned char*>(bytes.constData())))
-    return {PacketForm::Binary, PacketEncoding::Windows1251};
-  const auto* u = reinterpret_cast<const unsigned char*>(bytes.constData());
-  // A byte order mark or UTF-16: the writer has no UTF-16, UTF-8 holds all.
-  if ((bytes.size() >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF) ||
-      (bytes.size() >= 2 && ((u[0] == 0xFF && u[1] == 0xFE) || (u[0] == 0xFE && u[1] == 0xFF))) ||
-      quiz::detail::Utf16WithoutMark(bytes))
-    return {PacketForm::Xml, PacketEncoding::Utf8};
-  const qsizetype end = bytes.indexOf("?>");
-  QByteArray declaration = (end < 0 ? QByteArray() : bytes.left(end)).toLower();
-  declaration.replace('\'', '"');
-  declaration.replace(' ', "");
-  declaration.replace('\t', "");
-  if (declaration.trimmed().startsWith("<?xml")) {
-    // Latin-1 as well: Windows-1251 lacks some of its letters.
-    for (const char* name :
-         {"encoding=\"utf-8\"", "encoding=\"utf8\"", "encoding=\"iso-8859-1\"", "encoding=\"latin1\""})
-      if (declaration.contains(name)) return {PacketForm::Xml, PacketEncoding::Utf8};
-  }
-  return {PacketForm::Xml, PacketEncoding::Windows1251};
-}
-
 // The settings fields of `from` put into `to`, and what `to` had into
 // `from` when asked.
 void SwapSettings(PacketRecord& a, PacketRecord& b, size_t fields) {
-  for (int f : kSettingFields) {
-    if (size_t(f) >= fields) continue;
-    FieldValue first = a[size_t(f)];
-    a.Set(size_t(f), b[size_t(f)]);
-    b.Set(size_t(f), std::move(first));
+  for (size_t f : quiz::kSettingFields) {
+    if (f >= fields) continue;
+    FieldValue first = a[f];
+    a.Set(f, b[f]);
+    b.Set(f, std::move(first));
   }
 }
 
@@ -198,15 +159,15 @@ QByteArray DigestOf(const QByteArray& bytes) { return QCryptographicHash::hash(b
 int SettingField(Setting setting) {
   switch (setting) {
     case Setting::Title:
-      return 4;
+      return int(quiz::kTitleField);
     case Setting::PassMark:
-      return 3;
+      return int(quiz::kPassMarkField);
     case Setting::Minutes:
-      return 5;
+      return int(quiz::kTimeLimitField);
     case Setting::QuestionCount:
-      return 6;
+      return int(quiz::kQuestionCountField);
   }
-  return 4;
+  return int(quiz::kTitleField);
 }
 
 QString SettingName(Setting setting) {
@@ -248,16 +209,18 @@ const std::vector<SaveFormat>& SaveFormats() {
 
 platform::Outcome<TestDocument> TestDocument::Open(const QString& path) {
   // Named as ReadDataPacketFile names it: the whole path.
-  platform::Outcome<QByteArray> bytes = quiz::detail::ReadPacketBytes(path, path);
+  platform::Outcome<QByteArray> bytes = quiz::ReadPacketFileBytes(path, path);
   if (!bytes) return platform::Failure(bytes.error());
-  platform::Outcome<DataPacket> packet = quiz::ReadDataPacket(*bytes, path);
-  if (!packet) return platform::Failure(packet.error());
+  platform::Outcome<quiz::PacketAsRead> read = quiz::ReadDataPacketWithForm(*bytes, path);
+  if (!read) return platform::Failure(read.error());
   TestDocument document;
-  std::tie(document.form_, document.encoding_) = FormOf(*bytes);
+  // Saved back in the form and encoding it was read in.
+  document.form_ = read->form;
+  document.encoding_ = read->encoding;
   document.path_ = QFileInfo(path).absoluteFilePath();
   document.diskSize_ = bytes->size();
   document.diskDigest_ = DigestOf(*bytes);
-  document.packet_ = std::move(*packet);
+  document.packet_ = std::move(read->packet);
   document.saved_ = document.packet_;
   document.history_.push_back({document.packet_, {}, -1, -1, {}});
   document.ReadFolderTitles();
@@ -267,15 +230,15 @@ platform::Outcome<TestDocument> TestDocument::Open(const QString& path) {
 TestDocument TestDocument::New() {
   TestDocument document;
   DataPacket& packet = document.packet_;
-  packet.fieldNames = TestFieldNames();
-  PacketRecord record(kTestFields);
-  record.Set(0, QString());
-  record.Set(1, QStringLiteral("%1\r\n%2").arg(quiz::kCorrectMarker, quiz::kWrongMarker));
-  record.Set(2, quiz::kOptionsKindText);
-  record.Set(3, QStringLiteral("1"));
-  record.Set(4, QStringLiteral("Новый тест"));
-  record.Set(5, QStringLiteral("10"));
-  record.Set(6, QStringLiteral("1"));
+  packet.fieldNames = quiz::TestFieldNames();
+  PacketRecord record(quiz::kTestFieldCount);
+  record.Set(quiz::kQuestionField, QString());
+  record.Set(quiz::kAnswersField, QStringLiteral("%1\r\n%2").arg(quiz::kCorrectMarker, quiz::kWrongMarker));
+  record.Set(quiz::kKindField, quiz::kOptionsKindText);
+  record.Set(quiz::kPassMarkField, QStringLiteral("1"));
+  record.Set(quiz::kTitleField, QStringLiteral("Новый тест"));
+  record.Set(quiz::kTimeLimitField, QStringLiteral("10"));
+  record.Set(quiz::kQuestionCountField, QStringLiteral("1"));
   packet.records.push_back(std::move(record));
   document.saved_ = packet;
   document.history_.push_back({packet, {}, -1, -1, {}});
@@ -334,7 +297,7 @@ void TestDocument::SetSetting(Setting setting, const QString& text) {
   // question is made for them.
   if (next.records.empty()) {
     next.records.push_back(EmptyRecord(next));
-    next.records.back().Set(2, quiz::kOptionsKindText);
+    next.records.back().Set(quiz::kKindField, quiz::kOptionsKindText);
   }
   next.records.front().Set(size_t(SettingField(setting)), text);
   static const QString texts[] = {
@@ -351,9 +314,10 @@ Question TestDocument::QuestionAt(int i) const {
   Question question;
   if (i < 0 || i >= questionCount()) return question;
   const PacketRecord& record = packet_.records[size_t(i)];
-  question.text = ShownText(TextOf(record, 0));
-  question.kind = TextOf(record, 2);
-  for (const QString& line : quiz::SplitAnswerLines(TextOf(record, 1))) question.lines.push_back(ParseLine(line));
+  question.text = ShownText(TextOf(record, quiz::kQuestionField));
+  question.kind = TextOf(record, quiz::kKindField);
+  for (const QString& line : quiz::SplitAnswerLines(TextOf(record, quiz::kAnswersField)))
+    question.lines.push_back(ParseLine(line));
   return question;
 }
 
@@ -365,9 +329,10 @@ void TestDocument::SetQuestion(int i, const Question& wanted) {
   DataPacket next = packet_;
   EnsureTestFields(next);
   PacketRecord& record = next.records[size_t(i)];
-  if (question.text != before.text) record.Set(0, StoredText(question.text));
-  if (question.kind != before.kind) record.Set(2, question.kind);
-  if (question.lines != before.lines) record.Set(1, ComposeAnswers(TextOf(record, 1), question));
+  if (question.text != before.text) record.Set(quiz::kQuestionField, StoredText(question.text));
+  if (question.kind != before.kind) record.Set(quiz::kKindField, question.kind);
+  if (question.lines != before.lines)
+    record.Set(quiz::kAnswersField, ComposeAnswers(TextOf(record, quiz::kAnswersField), question));
   const QuestionChange change = DescribeChange(i, before, question);
   Apply(std::move(next), change.text, i, i, change.mergeKey);
 }
@@ -378,12 +343,12 @@ int TestDocument::InsertQuestion(int at, const Question& wanted) {
   DataPacket next = packet_;
   EnsureTestFields(next);
   PacketRecord record = EmptyRecord(next);
-  record.Set(0, StoredText(question.text));
-  record.Set(1, ComposeAnswers({}, question));
-  record.Set(2, question.kind);
+  record.Set(quiz::kQuestionField, StoredText(question.text));
+  record.Set(quiz::kAnswersField, ComposeAnswers({}, question));
+  record.Set(quiz::kKindField, question.kind);
   next.records.insert(next.records.begin() + at, std::move(record));
   // The settings stay in the first record.
-  if (at == 0 && next.records.size() > 1) SwapSettings(next.records[0], next.records[1], size_t(kTestFields));
+  if (at == 0 && next.records.size() > 1) SwapSettings(next.records[0], next.records[1], quiz::kTestFieldCount);
   Apply(std::move(next), QStringLiteral("добавление вопроса"), std::min(at, questionCount() - 1), at);
   return at;
 }
@@ -396,8 +361,8 @@ int TestDocument::DuplicateQuestion(int i) {
   PacketRecord copy = next.records[size_t(i)];
   // The copy of the first question is not first: the settings stay put.
   if (i == 0) {
-    for (int f : kSettingFields) {
-      if (size_t(f) < copy.size()) copy.Set(size_t(f), std::nullopt);
+    for (size_t f : quiz::kSettingFields) {
+      if (f < copy.size()) copy.Set(f, std::nullopt);
     }
   }
   next.records.insert(next.records.begin() + i + 1, std::move(copy));
@@ -514,14 +479,16 @@ QStringList TestDocument::QuestionRemarks(int i) const {
   return i >= 0 && i < questionCount() ? Remarks()[size_t(i + 1)] : QStringList();
 }
 
-bool TestDocument::Runnable() const { return quiz::UnusableReasons(packet_).isEmpty(); }
+bool TestDocument::Runnable() const { return quiz::RunSettingsOf(packet_).ok(); }
 
 // ---- trying ----
 
 quiz::PresentedQuestion TestDocument::Preview(int i) const {
   if (i < 0 || i >= questionCount()) return {};
   const PacketRecord& record = packet_.records[size_t(i)];
-  return quiz::PresentQuestion(i, quiz::TestRecord{TextOf(record, 0), TextOf(record, 1), TextOf(record, 2)});
+  return quiz::PresentQuestion(
+      i, quiz::TestRecord{TextOf(record, quiz::kQuestionField), TextOf(record, quiz::kAnswersField),
+                          TextOf(record, quiz::kKindField)});
 }
 
 quiz::AnswerMark TestDocument::Mark(int i, const QString& typed, const quiz::OptionTicks& ticks) const {
@@ -587,7 +554,7 @@ bool TestDocument::ChangedOnDisk() const {
   const QFileInfo file(path_);
   if (!file.exists()) return false;
   if (file.isFile() && file.size() != diskSize_) return true;
-  const platform::Outcome<QByteArray> now = quiz::detail::ReadPacketBytes(path_, displayName());
+  const platform::Outcome<QByteArray> now = quiz::ReadPacketFileBytes(path_, displayName());
   return !now || now->size() != diskSize_ || DigestOf(*now) != diskDigest_;
 }
 

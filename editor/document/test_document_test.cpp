@@ -3,7 +3,8 @@
 #include "platform/text/test_printers.h"
 #include "quiz/base/file_size_limit_for_tests.h"
 #include "quiz/base/test_base.h"
-#include "quiz/base/testbase_tool.h"
+#include "quiz/base/test_check.h"
+#include "quiz/base/test_source.h"
 #include "quiz/test_support/packets.h"
 
 #include <QDir>
@@ -61,10 +62,33 @@ class DocumentTest : public ::testing::Test {
   QTemporaryDir dir_;
 };
 
+// A test the program cannot run opens in the editor, which says why in the
+// checker's words and does not call it runnable: the same table drives the
+// catalogue and the checker.
+class UnrunnableDocument : public DocumentTest,
+                           public ::testing::WithParamInterface<quiz::test_support::RefusalCase> {};
+
+TEST_P(UnrunnableDocument, IsNotRunnableAndSaysWhyInTheCheckersWords) {
+  const TestDocument document = OpenFile(Put("t.xml", GetParam().test));
+  EXPECT_FALSE(document.Runnable());
+  const platform::Outcome<quiz::RunSettings> run = quiz::RunSettingsOf(GetParam().test);
+  ASSERT_FALSE(run.ok());
+  QString blocking = quiz::BlockingRemark(run.error());
+  blocking[0] = blocking[0].toUpper();
+  ASSERT_FALSE(document.TestRemarks().isEmpty());
+  EXPECT_EQ(document.TestRemarks().front(), blocking);
+  EXPECT_TRUE(blocking.contains(QString::fromUtf8(GetParam().reason), Qt::CaseInsensitive)) << blocking.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, UnrunnableDocument, ::testing::ValuesIn(quiz::test_support::RefusalCases()),
+                         [](const ::testing::TestParamInfo<quiz::test_support::RefusalCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 // A test of three questions: typed, options, typed; "Тест" 2 of 3 in 10 min.
 DataPacket ThreeQuestions() {
   DataPacket packet;
-  packet.fieldNames = quiz::test_support::TestFieldNames();
+  packet.fieldNames = quiz::TestFieldNames();
   const QString typed = quiz::kTypedKindText, options = quiz::kOptionsKindText;
   packet.records = {
       PacketRecord{QStringLiteral("Первый"), QStringLiteral("0.8") + kR + "\r\n4/5" + kR, typed, QStringLiteral("2"),
@@ -693,8 +717,10 @@ TEST_F(DocumentTest, RemarksAreTheCheckersSplitByQuestion) {
   EXPECT_TRUE(document.QuestionRemarks(-1).isEmpty());
   document.SetSettingValue(Setting::QuestionCount, 0);
   EXPECT_FALSE(document.Runnable());
-  EXPECT_TRUE(document.TestRemarks().contains(QStringLiteral("Число вопросов (поле 6) — 0; тест нельзя начать.")))
-      << document.TestRemarks().join('|').toStdString();
+  // The checker's own remark, capitalised.
+  QString blocking = quiz::BlockingRemark(*quiz::QuestionCountFault(0));
+  blocking[0] = blocking[0].toUpper();
+  EXPECT_TRUE(document.TestRemarks().contains(blocking)) << document.TestRemarks().join('|').toStdString();
 }
 
 TEST(PacketRemarks, TheCheckerReportsEachRemarkWithItsRecord) {

@@ -414,19 +414,18 @@ TEST_F(LabProgram, TheSignKeysGiveAndTakeTheMinus) {
 }
 
 TEST_F(LabProgram, ApplyLeavesTheDecimalSeparatorAsItFoundIt) {
-  platform::SetDecimalSeparator(QLatin1Char(','));
+  const platform::DecimalSeparatorGuard guard{QLatin1Char(',')};
   Register();
   Apply();
   EXPECT_EQ(platform::DecimalSeparator(), QLatin1Char(','));
   EXPECT_EQ(Session().applied().a1, 1.5f);
-  platform::SetDecimalSeparator(QLatin1Char('.'));
 }
 
 TEST_F(LabProgram, ATextThatDoesNotConvertStopsTheApplyWithTheErrorBox) {
   Register();
   Apply();
   Key(Qt::Key_Left);
-  platform::SetDecimalSeparator(QLatin1Char(','));
+  const platform::DecimalSeparatorGuard guard{QLatin1Char(',')};
   // Only a fault elsewhere could put such a text there; the step must still
   // stop cleanly.
   Find<QLineEdit>(main, "LabeledEdit10")->setText(QStringLiteral("x"));
@@ -438,7 +437,6 @@ TEST_F(LabProgram, ATextThatDoesNotConvertStopsTheApplyWithTheErrorBox) {
   EXPECT_FALSE(ChartTabsVisible());
   EXPECT_TRUE(Find<QPushButton>(main, "Button1")->isEnabled());
   EXPECT_EQ(platform::DecimalSeparator(), QLatin1Char(','));
-  platform::SetDecimalSeparator(QLatin1Char('.'));
 }
 
 TEST_F(LabProgram, TheCrossLandsOnItsPixelsOfTheSharedPicture) {

@@ -60,7 +60,7 @@ TEST(LabSession, AnApplyStoresTheFiveNumbersAsFloats) {
 // Texts are read with '.' whatever the desktop's separator is, and the
 // desktop's separator is back afterwards.
 TEST(LabSession, AnApplyReadsAPointWhateverTheSeparatorIs) {
-  platform::SetDecimalSeparator(QLatin1Char(','));
+  const platform::DecimalSeparatorGuard guard{QLatin1Char(',')};
   LabSession session;
   EXPECT_TRUE(session.Apply(Entries("1.5", "-0.9")).applied);
   EXPECT_EQ(platform::DecimalSeparator(), QLatin1Char(','));
@@ -68,7 +68,6 @@ TEST(LabSession, AnApplyReadsAPointWhateverTheSeparatorIs) {
   EXPECT_FALSE(comma.applied);
   EXPECT_EQ(comma.failedText, QStringLiteral("1,5"));
   EXPECT_EQ(platform::DecimalSeparator(), QLatin1Char(','));
-  platform::SetDecimalSeparator(QLatin1Char('.'));
 }
 
 struct FailureCase {

@@ -379,13 +379,32 @@ std::vector<PacketRecord> CurrentRecords(std::vector<RawRow>& rows, const std::v
 
 }  // namespace detail
 
-platform::Outcome<DataPacket> ReadDataPacket(const QByteArray& bytes, const QString& fileName) {
+platform::Outcome<PacketAsRead> ReadDataPacketWithForm(const QByteArray& bytes, const QString& fileName) {
   if (bytes.isEmpty()) return platform::Failure(detail::PacketError(fileName, QStringLiteral("файл пуст.")));
-  if (bytes.size() >= 4 && std::memcmp(bytes.constData(), detail::kBinaryMagic, 4) == 0)
-    return detail::ReadBinaryPacket(bytes, fileName);
-  if (detail::LooksLikeXml(bytes)) return detail::ReadXmlPacket(bytes, fileName);
-  return platform::Failure(detail::PacketError(fileName, QStringLiteral("это не пакет данных: файл не похож ни на "
-                                                                        "двоичный пакет, ни на XML.")));
+  PacketAsRead read;
+  platform::Outcome<DataPacket> packet = platform::Failure(QString());
+  if (bytes.size() >= 4 && std::memcmp(bytes.constData(), detail::kBinaryMagic, 4) == 0) {
+    read.form = PacketForm::Binary;
+    packet = detail::ReadBinaryPacket(bytes, fileName);
+  } else if (detail::LooksLikeXml(bytes)) {
+    packet = detail::ReadXmlPacket(bytes, fileName, &read.encoding);
+  } else {
+    return platform::Failure(detail::PacketError(fileName, QStringLiteral("это не пакет данных: файл не похож ни на "
+                                                                          "двоичный пакет, ни на XML.")));
+  }
+  if (!packet) return platform::Failure(packet.error());
+  read.packet = std::move(*packet);
+  return read;
+}
+
+platform::Outcome<DataPacket> ReadDataPacket(const QByteArray& bytes, const QString& fileName) {
+  platform::Outcome<PacketAsRead> read = ReadDataPacketWithForm(bytes, fileName);
+  if (!read) return platform::Failure(read.error());
+  return std::move(read->packet);
+}
+
+platform::Outcome<QByteArray> ReadPacketFileBytes(const QString& path, const QString& shownName) {
+  return detail::ReadPacketBytes(path, shownName);
 }
 
 platform::Outcome<DataPacket> ReadDataPacketFile(const QString& path) {

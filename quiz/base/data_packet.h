@@ -132,9 +132,27 @@ inline constexpr std::int64_t kMaxPacketValues = 1 << 18;
 // Test files are a few kilobytes; nothing larger than this is read.
 inline constexpr std::int64_t kMaxPacketBytes = 64 * 1024 * 1024;
 
+// The two forms of a packet, and the encodings of the XML form.
+enum class PacketForm { Xml, Binary };
+enum class PacketEncoding { Windows1251, Utf8 };
+
 // The packet, or a message that names the file and says what is wrong.
 // Never reads past the end of `bytes`; any malformed input becomes an error.
 platform::Outcome<DataPacket> ReadDataPacket(const QByteArray& bytes, const QString& fileName);
+
+// A packet with the form and encoding its bytes were read in, so that it can
+// be written back in them. The binary form is Windows-1251; XML read as
+// UTF-8, UTF-16 or Latin-1 is UTF-8 (the writer writes UTF-8 for all of
+// them: Windows-1251 lacks some Latin-1 letters), anything else Windows-1251.
+struct PacketAsRead {
+  DataPacket packet;
+  PacketForm form = PacketForm::Xml;
+  PacketEncoding encoding = PacketEncoding::Windows1251;
+};
+platform::Outcome<PacketAsRead> ReadDataPacketWithForm(const QByteArray& bytes, const QString& fileName);
 platform::Outcome<DataPacket> ReadDataPacketFile(const QString& path);
+// The bytes of a test file for ReadDataPacket: a regular file (links
+// followed) of at most kMaxPacketBytes; a failure names it as `shownName`.
+platform::Outcome<QByteArray> ReadPacketFileBytes(const QString& path, const QString& shownName);
 
 }  // namespace quiz

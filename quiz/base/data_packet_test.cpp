@@ -617,6 +617,58 @@ TEST_F(RealPacket, ReadsThroughTheFileReaderToo) {
   EXPECT_TRUE(result.ok()) << result.error().toStdString();
 }
 
+// The reader says which form and encoding it read, so that a file is saved
+// back as it was: the binary form, XML in the code page, and XML that only
+// UTF-8 can write back (UTF-8, UTF-16 with or without a mark, Latin-1).
+struct FormCase {
+  const char* name;
+  QByteArray bytes;
+  PacketForm form;
+  PacketEncoding encoding;
+};
+void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
+
+QByteArray Utf16(const QByteArray& ascii, bool bigEndian, bool mark) {
+  QByteArray out = mark ? (bigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2)) : QByteArray();
+  for (const char c : ascii) out += bigEndian ? QByteArray(1, '\0') + c : QByteArray(1, c) + '\0';
+  return out;
+}
+
+const QByteArray kSmallXml =
+    "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"string\" WIDTH=\"4\"/>"
+    "</FIELDS></METADATA><ROWDATA><ROW A=\"1\"/></ROWDATA></DATAPACKET>";
+
+class PacketForms : public testing::TestWithParam<FormCase> {};
+
+TEST_P(PacketForms, TheReaderReportsTheFormAndEncodingItRead) {
+  const platform::Outcome<PacketAsRead> read = ReadDataPacketWithForm(GetParam().bytes, "t");
+  ASSERT_TRUE(read.ok()) << read.error().toStdString();
+  EXPECT_EQ(read->form, GetParam().form);
+  EXPECT_EQ(read->encoding, GetParam().encoding);
+  EXPECT_EQ(read->packet.records, ReadDataPacket(GetParam().bytes, "t")->records);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PacketForms,
+    testing::Values(FormCase{"Binary", WriteDataPacket(MakeTest("Т"), PacketForm::Binary), PacketForm::Binary,
+                             PacketEncoding::Windows1251},
+                    FormCase{"XmlInTheCodePage",
+                             WriteDataPacket(MakeTest("Т"), PacketForm::Xml, PacketEncoding::Windows1251),
+                             PacketForm::Xml, PacketEncoding::Windows1251},
+                    FormCase{"XmlInUtf8", WriteDataPacket(MakeTest("Т"), PacketForm::Xml, PacketEncoding::Utf8),
+                             PacketForm::Xml, PacketEncoding::Utf8},
+                    FormCase{"XmlWithoutADeclaration", kSmallXml, PacketForm::Xml, PacketEncoding::Windows1251},
+                    FormCase{"XmlWithAUtf8Mark", "\xEF\xBB\xBF" + kSmallXml, PacketForm::Xml, PacketEncoding::Utf8},
+                    FormCase{"XmlInLatin1", "<?xml version=\"1.0\" encoding='ISO-8859-1'?>" + kSmallXml,
+                             PacketForm::Xml, PacketEncoding::Utf8},
+                    FormCase{"XmlInAscii", "<?xml version=\"1.0\" encoding=\"us-ascii\"?>" + kSmallXml, PacketForm::Xml,
+                             PacketEncoding::Windows1251},
+                    FormCase{"XmlInUtf16LittleEndianWithAMark", Utf16(kSmallXml, false, true), PacketForm::Xml,
+                             PacketEncoding::Utf8},
+                    FormCase{"XmlInUtf16BigEndianWithoutAMark", Utf16(kSmallXml, true, false), PacketForm::Xml,
+                             PacketEncoding::Utf8}),
+    [](const testing::TestParamInfo<FormCase>& info) { return std::string(info.param.name); });
+
 TEST(PacketFile, MissingFileIsAnErrorThatNamesIt) {
   const platform::Outcome<DataPacket> result = ReadDataPacketFile(QStringLiteral("/nonexistent/тест.xml"));
   EXPECT_FALSE(result.ok());

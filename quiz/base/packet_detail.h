@@ -83,7 +83,9 @@ QString TooManyValues();
 // "Файл «name»: what"
 QString PacketError(const QString& fileName, const QString& what);
 
-platform::Outcome<DataPacket> ReadXmlPacket(const QByteArray& bytes, const QString& fileName);
+// `encoding`, when given, gets the encoding to write the packet back in.
+platform::Outcome<DataPacket> ReadXmlPacket(const QByteArray& bytes, const QString& fileName,
+                                            PacketEncoding* encoding = nullptr);
 // `consumed`, when given, receives the number of bytes the packet took.
 platform::Outcome<DataPacket> ReadBinaryPacket(const QByteArray& bytes, const QString& fileName,
                                                qsizetype* consumed = nullptr);

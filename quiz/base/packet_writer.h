@@ -8,9 +8,6 @@
 
 namespace quiz {
 
-enum class PacketForm { Xml, Binary };
-enum class PacketEncoding { Windows1251, Utf8 };
-
 // Every value is written as text: a field whose values hold a line break or
 // are longer than 255 bytes becomes a memo, any other a string. A field with
 // characters outside the code page is written wide, so nothing is lost.

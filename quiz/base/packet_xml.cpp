@@ -530,7 +530,8 @@ QByteArray FromUtf16(QByteArrayView bytes, bool bigEndian) {
 
 }  // namespace
 
-platform::Outcome<DataPacket> ReadXmlPacket(const QByteArray& bytes, const QString& fileName) {
+platform::Outcome<DataPacket> ReadXmlPacket(const QByteArray& bytes, const QString& fileName,
+                                            PacketEncoding* writeBackEncoding) {
   QByteArrayView doc = bytes;
   QByteArray converted;
   TextEncoding encoding = TextEncoding::Windows1251;
@@ -559,6 +560,8 @@ platform::Outcome<DataPacket> ReadXmlPacket(const QByteArray& bytes, const QStri
           PacketError(fileName, QStringLiteral("неизвестная кодировка «%1».").arg(Shown(declared))));
     }
   }
+  if (writeBackEncoding)
+    *writeBackEncoding = encoding == TextEncoding::Windows1251 ? PacketEncoding::Windows1251 : PacketEncoding::Utf8;
   return XmlPacketReader(doc, encoding, fileName).Read();
 }
 

@@ -3,7 +3,10 @@
 #include "platform/text/test_printers.h"
 #include "platform/text/windows1251.h"
 #include "quiz/base/test_base.h"
-#include "quiz/base/testbase_tool.h"
+#include "quiz/base/test_check.h"
+#include "quiz/base/test_record.h"
+#include "quiz/base/test_source.h"
+#include "quiz/base/typed_answer.h"
 #include "quiz/test_support/packets.h"
 
 #include <QDir>
@@ -73,10 +76,10 @@ TEST(ShippedBase, TestsHaveTwelveToTwentyQuestionsOfBothKinds) {
     EXPECT_LE(records.size(), 20u) << path.toStdString();
     int typed = 0, options = 0;
     for (const PacketRecord& r : records) {
-      typed += r[2] == kTypedKindText;
-      options += r[2] == kOptionsKindText;
-      if (r[2] == kOptionsKindText) {
-        const qsizetype lines = SplitAnswerLines(r[1].value_or(QString())).size();
+      typed += TextOf(r, kKindField) == kTypedKindText;
+      options += TextOf(r, kKindField) == kOptionsKindText;
+      if (TextOf(r, kKindField) == kOptionsKindText) {
+        const qsizetype lines = SplitAnswerLines(TextOf(r, kAnswersField)).size();
         EXPECT_GE(lines, 2) << path.toStdString();
         EXPECT_LE(lines, 5) << path.toStdString();
       }
@@ -105,19 +108,10 @@ std::vector<ShippedRecord> ShippedRecords() {
 
 QStringList AcceptedLines(const PacketRecord& r) {
   QStringList accepted;
-  for (QString line : SplitAnswerLines(r[1].value_or(QString()))) {
+  for (QString line : SplitAnswerLines(TextOf(r, kAnswersField))) {
     if (line.contains(kCorrectMarker)) accepted << line.remove(kCorrectMarker);
   }
   return accepted;
-}
-
-// How typed answers are compared as texts: blanks, "_", ";", "." and ","
-// are dropped and letter case is ignored. KvartoTests compares two numbers by
-// value; a program that compares these files' answers as texts alone (as
-// earlier versions did) must not pass a slip either.
-QString Loose(QString text) {
-  for (const char c : {' ', '_', ';', '.', ','}) text.remove(QLatin1Char(c));
-  return text.toLower();
 }
 
 // The numbers that a student writing in the form the questions ask for (no
@@ -125,7 +119,10 @@ QString Loose(QString text) {
 // digits as `key` in the same order, other than `key`'s own value.
 QStringList LookAlikes(const QString& key) {
   const bool negative = key.startsWith(QLatin1Char('-'));
-  const QString digits = Loose(key).remove(QLatin1Char('-'));
+  // KvartoTests compares two numbers by value; a program that compares these
+  // files' answers as texts alone (as earlier versions did) must not pass a
+  // slip either, so the digits are those of the comparison of texts.
+  const QString digits = NormaliseAnswer(key).remove(QLatin1Char('-'));
   const double value = key.toDouble();
   QStringList found;
   for (qsizetype point = 1; point <= digits.size(); ++point) {
@@ -142,9 +139,9 @@ QStringList LookAlikes(const QString& key) {
 
 TEST(ShippedBase, EveryTypedQuestionSaysHowToWriteItsAnswer) {
   for (const ShippedRecord& r : ShippedRecords()) {
-    if (r.fields[2] != kTypedKindText) continue;
-    EXPECT_TRUE(r.fields[0].value_or(QString()).contains(QStringLiteral("Ответ запишите")))
-        << r.file.toStdString() << ": " << r.fields[0].value_or(QString()).toStdString();
+    if (TextOf(r.fields, kKindField) != kTypedKindText) continue;
+    EXPECT_TRUE(TextOf(r.fields, kQuestionField).contains(QStringLiteral("Ответ запишите")))
+        << r.file.toStdString() << ": " << TextOf(r.fields, kQuestionField).toStdString();
   }
 }
 
@@ -156,8 +153,8 @@ TEST(ShippedBase, NoOtherNumberInTheAskedForFormPassesForANumericKey) {
   const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
   int numeric = 0;
   for (const ShippedRecord& r : ShippedRecords()) {
-    if (r.fields[2] != kTypedKindText) continue;
-    const QString question = r.fields[0].value_or(QString());
+    if (TextOf(r.fields, kKindField) != kTypedKindText) continue;
+    const QString question = TextOf(r.fields, kQuestionField);
     if (question.contains(QStringLiteral("градусов"))) continue;
     for (const QString& key : AcceptedLines(r.fields)) {
       if (!number.match(key).hasMatch()) continue;
@@ -183,9 +180,9 @@ TEST(ShippedBase, NoOptionPositionIsRightInMostOptionQuestions) {
   std::map<qsizetype, int> rightAt;  // by position from 0
   int questions = 0;
   for (const ShippedRecord& r : ShippedRecords()) {
-    if (r.fields[2] != kOptionsKindText) continue;
+    if (TextOf(r.fields, kKindField) != kOptionsKindText) continue;
     ++questions;
-    const QStringList lines = SplitAnswerLines(r.fields[1].value_or(QString()));
+    const QStringList lines = SplitAnswerLines(TextOf(r.fields, kAnswersField));
     for (qsizetype position = 0; position < lines.size(); ++position) {
       if (lines[position].contains(kCorrectMarker)) ++rightAt[position];
     }
@@ -204,7 +201,7 @@ TEST(ShippedBase, NoOptionPositionIsRightInMostOptionQuestions) {
 // whether type or stability was asked.
 TEST(ShippedBase, KeepsToTheGuidesNotation) {
   for (const ShippedRecord& r : ShippedRecords()) {
-    const QString text = r.fields[0].value_or(QString()) + QLatin1Char('\n') + r.fields[1].value_or(QString());
+    const QString text = TextOf(r.fields, kQuestionField) + QLatin1Char('\n') + TextOf(r.fields, kAnswersField);
     for (const char* phrase : {"g(", "Каков фильтр?", "до начала y(n)"}) {
       EXPECT_FALSE(text.contains(QString::fromUtf8(phrase))) << r.file.toStdString() << ": " << phrase;
     }

@@ -85,4 +85,12 @@ QString QuotedPart(const QString& text) {
   return out;
 }
 
+QString TextWithLfBreaks(const QString& stored) {
+  return QString(stored).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
+QString TextWithCrLfBreaks(const QString& shown) {
+  return TextWithLfBreaks(shown).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+}
+
 }  // namespace quiz

@@ -34,6 +34,12 @@ bool IsCutForDisplay(const QString& text, qsizetype most);
 // a screen shows, would be cut; empty when nothing is cut.
 QString DisplayCutRemark(const QString& question, const QStringList& shownLines);
 
+// A stored text, its lines broken by CR LF as test files keep them, with LF
+// breaks as a text field shows them; and back. A lone CR or LF stays as it is
+// on the way in.
+QString TextWithLfBreaks(const QString& stored);
+QString TextWithCrLfBreaks(const QString& shown);
+
 // A value from a file as it goes into a message: at most kLongestQuoted
 // characters, then "…". Bytes are shown as ASCII, others as "?"; characters
 // that are not printable become "?" as well.

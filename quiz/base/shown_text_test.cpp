@@ -1,7 +1,7 @@
 #include "quiz/base/shown_text.h"
 
 #include "platform/text/test_printers.h"
-#include "quiz/base/testbase_tool.h"
+#include "quiz/base/test_check.h"
 #include "quiz/test_support/packets.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +51,30 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------------ cutting
+
+// Text fields show the stored CR LF breaks as LF, and store them back as
+// CR LF; a lone LF typed into a field is a break too.
+struct BreakCase {
+  const char* name;
+  const char* stored;
+  const char* shown;
+};
+void PrintTo(const BreakCase& c, std::ostream* os) { *os << c.name; }
+
+class LineBreaks : public testing::TestWithParam<BreakCase> {};
+
+TEST_P(LineBreaks, AreLfOnTheScreenAndCrLfInTheFile) {
+  EXPECT_EQ(TextWithLfBreaks(QString::fromUtf8(GetParam().stored)), QString::fromUtf8(GetParam().shown));
+  EXPECT_EQ(TextWithCrLfBreaks(QString::fromUtf8(GetParam().shown)), QString::fromUtf8(GetParam().stored));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, LineBreaks,
+                         testing::Values(BreakCase{"NoBreak", "a", "a"}, BreakCase{"OneBreak", "a\r\nb", "a\nb"},
+                                         BreakCase{"EmptyLine", "a\r\n\r\nb", "a\n\nb"},
+                                         BreakCase{"TrailingBreak", "a\r\n", "a\n"}),
+                         [](const testing::TestParamInfo<BreakCase>& info) { return std::string(info.param.name); });
+
+TEST(LineBreaks, ALoneLfIsStoredAsCrLf) { EXPECT_EQ(TextWithCrLfBreaks(QStringLiteral("a\nb\r\nc")), "a\r\nb\r\nc"); }
 
 TEST(BoundedForDisplay, CutsALongTextAndSaysHowMuchIsShown) {
   const QString text = Repeat(u"слово ", 4000);  // 24,000 characters

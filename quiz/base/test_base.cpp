@@ -16,26 +16,18 @@
 namespace quiz {
 namespace {
 
-QString TextOf(const PacketRecord& record, size_t field) {
-  return field < record.size() && record[field] ? *record[field] : QString();
-}
-
 // A field the run needs as a number, shown as the teacher would see it.
 QString Shown(const FieldValue& value) {
   return value ? QStringLiteral("«%1»").arg(QuotedPart(*value)) : QStringLiteral("пусто");
 }
 
-struct RunSettings {
-  TestSettings settings;
-  QString questionCountText;  // field 6 as stored
-};
+}  // namespace
 
-// The settings of a packet that can run as a test, or why it cannot.
 platform::Outcome<RunSettings> RunSettingsOf(const DataPacket& packet) {
   using platform::Failure;
-  if (packet.records.empty()) return Failure(QStringLiteral("нет ни одного вопроса."));
-  if (packet.fieldNames.size() < 7)
-    return Failure(QStringLiteral("полей в таблице: %1, а нужно семь.").arg(packet.fieldNames.size()));
+  if (packet.fieldNames.size() < qsizetype(kTestFieldCount))
+    return Failure(QStringLiteral("полей в таблице: %1, а нужно семь").arg(packet.fieldNames.size()));
+  if (packet.records.empty()) return Failure(QStringLiteral("нет ни одного вопроса"));
 
   const PacketRecord& first = packet.records.front();
   struct Setting {
@@ -45,24 +37,21 @@ platform::Outcome<RunSettings> RunSettingsOf(const DataPacket& packet) {
   };
   RunSettings run;
   TestSettings& settings = run.settings;
-  for (const Setting& s :
-       {Setting{3, "проходной балл", &settings.PassMark}, Setting{5, "время на тест в минутах", &settings.TimeLimit},
-        Setting{6, "число вопросов", &settings.QuestionCount}}) {
+  for (const Setting& s : {Setting{kPassMarkField, "проходной балл", &settings.PassMark},
+                           Setting{kTimeLimitField, "время на тест в минутах", &settings.TimeLimit},
+                           Setting{kQuestionCountField, "число вопросов", &settings.QuestionCount}}) {
     const std::optional<int> number = first[s.field] ? ParseDecimalInteger(*first[s.field]) : std::nullopt;
     if (!number)
-      return Failure(QStringLiteral("поле %1 первой записи (%2) — %3, а не целое число.")
+      return Failure(QStringLiteral("поле %1 первой записи (%2) — %3, а не целое число")
                          .arg(s.field)
                          .arg(QString::fromUtf8(s.meaning), Shown(first[s.field])));
     *s.target = *number;
   }
-  if (const std::optional<QString> fault = QuestionCountFault(settings.QuestionCount))
-    return Failure(*fault + QLatin1Char('.'));
+  if (const std::optional<QString> fault = QuestionCountFault(settings.QuestionCount)) return Failure(*fault);
   settings.RecordCount = int(packet.records.size());
-  run.questionCountText = TextOf(first, 6);
+  run.questionCountText = TextOf(first, kQuestionCountField);
   return run;
 }
-
-}  // namespace
 
 std::optional<QString> QuestionCountFault(int count) {
   if (count < 1) return QStringLiteral("число вопросов (поле 6) — %1, а нужен хотя бы один").arg(count);
@@ -133,20 +122,14 @@ CatalogueLoad LoadCatalogue(const QString& folder) {
       failures.append(read.error());
       continue;
     }
-    if (read->fieldNames.size() < 5) {
-      failures.append(detail::PacketError(
-          name, QStringLiteral("полей в таблице: %1, а в тесте их не меньше пяти (название теста — в пятом поле).")
-                    .arg(read->fieldNames.size())));
-      continue;
-    }
     // A test that cannot run is not listed: choosing it would lead nowhere.
     const std::vector<PacketRecord>& records = read->records;
-    const QString title = records.empty() ? QString() : TextOf(records.front(), 4);
+    const QString title = records.empty() ? QString() : TextOf(records.front(), kTitleField);
     if (const platform::Outcome<RunSettings> run = RunSettingsOf(*read); !run) {
       failures.append(detail::PacketError(
           name, (title.isEmpty() ? QStringLiteral("тест нельзя начать: ")
                                  : QStringLiteral("тест «%1» нельзя начать: ").arg(QuotedPart(title))) +
-                    run.error()));
+                    run.error() + QLatin1Char('.')));
       continue;
     }
     load.catalogue.entries.push_back({path, title});
@@ -194,14 +177,15 @@ platform::Outcome<OpenTest> OpenTestFile(const CatalogueEntry& entry) {
       QStringLiteral("Тест «%1» нельзя начать: ").arg(entry.title.isEmpty() ? name : QuotedPart(entry.title));
   const DataPacket& packet = *read;
   platform::Outcome<RunSettings> run = RunSettingsOf(packet);
-  if (!run) return Failure(refusal + QStringLiteral("в файле «%1» ").arg(name) + run.error());
+  if (!run) return Failure(refusal + QStringLiteral("в файле «%1» ").arg(name) + run.error() + QLatin1Char('.'));
 
   OpenTest test;
   test.settings_ = run->settings;
   test.questionCountText_ = std::move(run->questionCountText);
   test.records_.reserve(packet.records.size());
   for (const PacketRecord& record : packet.records)
-    test.records_.push_back({TextOf(record, 0), TextOf(record, 1), TextOf(record, 2)});
+    test.records_.push_back(
+        {TextOf(record, kQuestionField), TextOf(record, kAnswersField), TextOf(record, kKindField)});
   return test;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/text/outcome.h"
 #include "quiz/base/data_packet.h"
+#include "quiz/base/test_record.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,11 +21,11 @@ inline const QString kOptionsKindText = QStringLiteral("Выводятся ва�
 // The folder of tests, relative to the current folder.
 inline const QString kTestFolderName = QStringLiteral("База тестов");
 
-// Fields 0..2 of one record: one question.
+// Fields 0..2 of one record: one question (see test_record.h).
 struct TestRecord {
-  QString question;  // field 0
-  QString answers;   // field 1, lines joined by CR LF
-  QString kind;      // field 2
+  QString question;  // kQuestionField
+  QString answers;   // kAnswersField, lines joined by CR LF
+  QString kind;      // kKindField
 };
 
 // The most questions one run asks. A student answers each by hand: a
@@ -40,15 +41,28 @@ inline constexpr int kMaxRunQuestions = 1000;
 std::optional<QString> QuestionCountFault(int count);
 
 struct TestSettings {
-  int PassMark = 0;       // field 3 of the first record
-  int TimeLimit = 0;      // field 5, minutes
-  int QuestionCount = 0;  // field 6
+  int PassMark = 0;       // kPassMarkField of the first record
+  int TimeLimit = 0;      // kTimeLimitField, minutes
+  int QuestionCount = 0;  // kQuestionCountField
   int RecordCount = 0;
 };
 
+// The settings of a packet that can run as a test.
+struct RunSettings {
+  TestSettings settings;
+  QString questionCountText;  // kQuestionCountField as stored
+};
+
+// The one rule of whether a packet can run as a test: its settings, or why
+// it cannot, a clause without the final stop (fewer than seven fields, no
+// records, field 3, 5 or 6 not a decimal integer, a question count outside
+// QuestionCountFault). The catalogue lists, OpenTestFile opens and the
+// checker passes exactly the packets it accepts.
+platform::Outcome<RunSettings> RunSettingsOf(const DataPacket& packet);
+
 struct CatalogueEntry {
   QString file;   // full path
-  QString title;  // field 4 of the first record
+  QString title;  // kTitleField of the first record
 };
 
 struct TestCatalogue {
@@ -83,9 +97,8 @@ class OpenTest {
   std::vector<TestRecord> records_;
 };
 
-// The test open for a run, or a clear message why it cannot run soundly: no
-// records, fewer than seven fields, field 3, 5 or 6 not a decimal integer, a
-// question count below 1.
+// The test open for a run, or a clear message why it cannot run soundly (see
+// RunSettingsOf).
 platform::Outcome<OpenTest> OpenTestFile(const CatalogueEntry& entry);
 
 // Field 1 split into lines at CR LF or a lone LF; a trailing break adds no

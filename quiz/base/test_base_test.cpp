@@ -4,8 +4,10 @@
 #include "platform/text/windows1251.h"
 #include "quiz/base/packet_detail.h"
 #include "quiz/base/packet_writer.h"
+#include "quiz/base/test_check.h"
 #include "quiz/base/testbase_tool.h"
 #include "quiz/test_support/packets.h"
+#include "quiz/test_support/row_names.h"
 
 #include <QDir>
 #include <QLocale>
@@ -44,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"0.5 - Правильный\n1/2 - Правильный\n", {"0.5 - Правильный", "1/2 - Правильный"}},
                     SplitCase{"a\r\nb\nc", {"a", "b", "c"}}, SplitCase{"a\n\nb", {"a", "", "b"}}, SplitCase{"\n", {""}},
                     SplitCase{"a\nb\r", {"a", "b\r"}}, SplitCase{"a\rb", {"a\rb"}}, SplitCase{"a\r\n  ", {"a", "  "}},
-                    SplitCase{"a\n  \r\n", {"a", "  "}}));
+                    SplitCase{"a\n  \r\n", {"a", "  "}}),
+    [](const testing::TestParamInfo<SplitCase>& info) { return test_support::TextRowName(info.param.text); });
 
 // ---------------------------------------------------------- integer fields
 
@@ -59,16 +62,16 @@ TEST_P(DecimalInteger, AcceptsOnlyDecimalIntegers) {
   EXPECT_EQ(ParseDecimalInteger(QString::fromUtf8(GetParam().text)), GetParam().value) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, DecimalInteger,
-                         testing::Values(IntegerCase{"12", 12}, IntegerCase{" 7 ", 7}, IntegerCase{"-3", -3},
-                                         IntegerCase{"+4", 4}, IntegerCase{"0", 0},
-                                         IntegerCase{"2147483647", 2147483647},
-                                         IntegerCase{"-2147483648", -2147483647 - 1},
-                                         IntegerCase{"2147483648", std::nullopt}, IntegerCase{"", std::nullopt},
-                                         IntegerCase{"-", std::nullopt}, IntegerCase{"1.5", std::nullopt},
-                                         IntegerCase{"1e3", std::nullopt}, IntegerCase{"$1F", std::nullopt},
-                                         IntegerCase{"1 2", std::nullopt}, IntegerCase{"десять", std::nullopt},
-                                         IntegerCase{"١٢", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DecimalInteger,
+    testing::Values(IntegerCase{"12", 12}, IntegerCase{" 7 ", 7}, IntegerCase{"-3", -3}, IntegerCase{"+4", 4},
+                    IntegerCase{"0", 0}, IntegerCase{"2147483647", 2147483647},
+                    IntegerCase{"-2147483648", -2147483647 - 1}, IntegerCase{"2147483648", std::nullopt},
+                    IntegerCase{"", std::nullopt}, IntegerCase{"-", std::nullopt}, IntegerCase{"1.5", std::nullopt},
+                    IntegerCase{"1e3", std::nullopt}, IntegerCase{"$1F", std::nullopt},
+                    IntegerCase{"1 2", std::nullopt}, IntegerCase{"десять", std::nullopt},
+                    IntegerCase{"١٢", std::nullopt}),
+    [](const testing::TestParamInfo<IntegerCase>& info) { return test_support::TextRowName(info.param.text); });
 
 // --------------------------------------------------------------- catalogue
 
@@ -190,7 +193,7 @@ TEST_F(TestFolder, UnreadableFilesDoNotHideTheFilesAfterThemAndAreNamedInOneMess
   const CatalogueLoad load = LoadCatalogue(dir_.path());
   EXPECT_EQ(Titles(load), QStringList({"Первый", "Четвёртый"}));
   EXPECT_TRUE(load.error.contains("«2.xml»")) << load.error.toStdString();
-  EXPECT_TRUE(load.error.contains("«3.xml»: полей в таблице: 4")) << load.error.toStdString();
+  EXPECT_TRUE(load.error.contains("«3.xml»: тест нельзя начать: полей в таблице: 4")) << load.error.toStdString();
   EXPECT_TRUE(load.error.contains("«5.txt»: файл пуст")) << load.error.toStdString();
   EXPECT_FALSE(load.error.contains("1.xml"));
 }
@@ -324,13 +327,8 @@ TEST_F(TestFolder, OpeningRereadsTheFile) {
   EXPECT_EQ(open->settings().RecordCount, 5);
 }
 
-struct RefusalCase {
-  const char* name;
-  DataPacket test;
-  const char* reason;
-};
-
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+using test_support::RefusalCase;
+using test_support::RefusalCases;
 
 class RefusedTest : public testing::TestWithParam<RefusalCase> {};
 
@@ -341,29 +339,6 @@ TEST_P(RefusedTest, IsRefusedWithAMessageNamingTheTestAndTheReason) {
   EXPECT_FALSE(open.ok());
   EXPECT_TRUE(open.error().startsWith(QStringLiteral("Тест «Фильтры» нельзя начать: "))) << open.error().toStdString();
   EXPECT_TRUE(open.error().contains(QString::fromUtf8(GetParam().reason))) << open.error().toStdString();
-}
-
-DataPacket SixFields() {
-  DataPacket test = MakeTest("Т");
-  test.fieldNames.removeLast();
-  for (PacketRecord& r : test.records) r.pop_back();
-  return test;
-}
-
-std::vector<RefusalCase> RefusalCases() {
-  return {RefusalCase{"NoRecords", MakeTest("Т", 0), "нет ни одного вопроса"},
-          RefusalCase{"SixFields", SixFields(), "полей в таблице: 6, а нужно семь"},
-          RefusalCase{"PassMarkNotANumber", MakeTest("Т", 3, "abc"), "поле 3 первой записи (проходной балл) — «abc»"},
-          RefusalCase{"TimeLimitNull", MakeTest("Т", 3, "2", nullptr),
-                      "поле 5 первой записи (время на тест в минутах) — пусто"},
-          RefusalCase{"CountNotAnInteger", MakeTest("Т", 3, "2", "10", "1.5"), "поле 6"},
-          RefusalCase{"CountZero", MakeTest("Т", 3, "2", "10", "0"), "число вопросов (поле 6) — 0"},
-          RefusalCase{"CountNegative", MakeTest("Т", 3, "2", "10", "-2"), "хотя бы один"},
-          // A run of more questions than a student can answer would never end.
-          RefusalCase{"CountOneBeyondARun", MakeTest("Т", 3, "2", "0", "1001"),
-                      "число вопросов (поле 6) — 1001, а за один прогон задаётся не больше 1000"},
-          RefusalCase{"CountLargestInteger", MakeTest("Т", 3, "2", "0", "2147483647"),
-                      "за один прогон задаётся не больше 1000"}};
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, RefusedTest, testing::ValuesIn(RefusalCases()),
@@ -387,6 +362,30 @@ TEST_P(UnrunnableTest, IsNotListedAndIsNamedWithItsReason) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, UnrunnableTest, testing::ValuesIn(RefusalCases()),
                          [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+// The checker blocks the same tests for the same reason: its one blocking
+// remark is the reason the program gives, and build refuses them.
+class BlockedTest : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(BlockedTest, TheCheckerBlocksItForTheReasonTheProgramGives) {
+  const platform::Outcome<RunSettings> run = RunSettingsOf(GetParam().test);
+  ASSERT_FALSE(run.ok());
+  EXPECT_TRUE(run.error().contains(QString::fromUtf8(GetParam().reason))) << run.error().toStdString();
+  QStringList blocking;
+  for (const PacketRemark& remark : PacketRemarks(GetParam().test)) {
+    if (remark.blocking) blocking.append(remark.text);
+  }
+  EXPECT_EQ(blocking, QStringList{BlockingRemark(run.error())});
+  EXPECT_EQ(UnusableReasons(GetParam().test), blocking);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, BlockedTest, testing::ValuesIn(RefusalCases()),
+                         [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+TEST(BlockedTest, ASoundTestIsNotBlocked) {
+  EXPECT_TRUE(RunSettingsOf(MakeTest("Т")).ok());
+  EXPECT_EQ(UnusableReasons(MakeTest("Т")), QStringList());
+}
 
 // What the checker blocks is what the program refuses: a test it passes
 // opens, one it blocks does not.

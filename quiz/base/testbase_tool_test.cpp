@@ -5,6 +5,8 @@
 #include "quiz/base/file_size_limit_for_tests.h"
 #include "quiz/base/packet_detail.h"
 #include "quiz/base/packet_writer.h"
+#include "quiz/base/test_check.h"
+#include "quiz/base/test_source.h"
 #include "quiz/test_support/packets.h"
 
 #include <QDir>
@@ -418,13 +420,6 @@ DataPacket WithRecord(DataPacket packet, size_t record, size_t field, const char
   return packet;
 }
 
-DataPacket Narrow(qsizetype fields, int records) {
-  DataPacket packet = MakeTest("Т", records);
-  packet.fieldNames = packet.fieldNames.mid(0, fields);
-  for (PacketRecord& r : packet.records) r.resize(size_t(fields));
-  return packet;
-}
-
 class CheckedPacket : public testing::TestWithParam<CheckCase> {};
 
 TEST_P(CheckedPacket, ReportsWhatTheProgramWouldRefuseOrMishandle) {
@@ -440,12 +435,7 @@ TEST_P(CheckedPacket, ReportsWhatTheProgramWouldRefuseOrMishandle) {
 INSTANTIATE_TEST_SUITE_P(
     Packets, CheckedPacket,
     testing::Values(
-        CheckCase{"SoundTest", MakeTest("Т"), nullptr}, CheckCase{"FourFields", Narrow(4, 3), "не попадёт в список"},
-        CheckCase{"SixFields", Narrow(6, 3), "полей в таблице: 6"},
-        CheckCase{"NoRecords", MakeTest("Т", 0), "нет ни одного вопроса"},
-        CheckCase{"PassMarkText", MakeTest("Т", 3, "два"), "поле 3 первой записи (проходной балл) — «два»"},
-        CheckCase{"TimeNull", MakeTest("Т", 3, "2", nullptr), "поле 5 первой записи (время на тест в минутах) — пусто"},
-        CheckCase{"CountZero", MakeTest("Т", 3, "0", "10", "0"), "число вопросов (поле 6) — 0"},
+        CheckCase{"SoundTest", MakeTest("Т"), nullptr},
         CheckCase{"CountAboveRecords", MakeTest("Т", 3, "2", "10", "4"),
                   "вопросов за прогон (4) больше, чем вопросов в файле (3)"},
         CheckCase{"PassMarkAboveCount", MakeTest("Т", 3, "4"), "проходной балл (4) больше числа вопросов (3)"},

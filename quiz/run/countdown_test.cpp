@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 
 namespace quiz {
 namespace {
@@ -30,7 +31,10 @@ TEST_P(CountdownTest, FirstTickShowsFiftySevenSecondsAndTimeIsUpAfterSixtyTimesT
 INSTANTIATE_TEST_SUITE_P(Limits, CountdownTest,
                          testing::Values(LimitCase{1, "Время: 00 мин 57 сек"}, LimitCase{2, "Время: 01 мин 57 сек"},
                                          LimitCase{11, "Время: 10 мин 57 сек"}, LimitCase{12, "Время: 11 мин 57 сек"},
-                                         LimitCase{150, "Время: 149 мин 57 сек"}));
+                                         LimitCase{150, "Время: 149 мин 57 сек"}),
+                         [](const testing::TestParamInfo<LimitCase>& info) {
+                           return "Minutes" + std::to_string(info.param.timeLimit);
+                         });
 
 TEST(CountdownTest, CrossesAMinuteFromZeroSecondsToFiftyNine) {
   Countdown countdown = StartCountdown(3);

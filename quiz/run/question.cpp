@@ -1,9 +1,8 @@
 #include "quiz/run/question.h"
 
-#include "quiz/base/typed_number.h"
+#include "quiz/base/typed_answer.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace quiz {
 
@@ -21,23 +20,6 @@ QString RemoveMarker(QString line, const QString& marker) {
   // QString::remove scans the original text once, left to right, so what a
   // removal joins together is not searched again.
   return line.remove(marker);
-}
-
-QString NormaliseAnswer(const QString& answer) {
-  qsizetype begin = 0;
-  qsizetype end = answer.size();
-  while (begin < end && answer[begin].unicode() <= 32) ++begin;
-  while (end > begin && answer[end - 1].unicode() <= 32) --end;
-  QString text = answer.mid(begin, end - begin);
-  text.remove(QLatin1Char(' '));
-  text.remove(QLatin1Char('_'));
-  // Blanks are gone by now, so "*  (" has become "*(" as well. Replacement
-  // does not look at its own output: "**(" keeps its first asterisk.
-  text.replace(QLatin1String("*("), QLatin1String("("));
-  text.remove(QLatin1Char(';'));
-  text.remove(QLatin1Char('.'));
-  text.remove(QLatin1Char(','));
-  return text.toLower();
 }
 
 PresentedQuestion PresentQuestion(int record, const TestRecord& fields) {
@@ -76,21 +58,8 @@ AnswerMark MarkAnswer(const PresentedQuestion& question, const QString& typed, c
   switch (question.kind) {
     case AnswerKind::Typed: {
       mark.given = typed;
-      const QString given = NormaliseAnswer(typed);
-      const std::optional<QString> givenNumber = DecimalNumber(typed);
       for (const QString& line : question.answerLines) {
-        if (!line.contains(kCorrectMarker)) continue;
-        const QString accepted = RemoveMarker(line, kCorrectMarker);
-        if (givenNumber) {
-          // Two numbers are compared by value: dropping the separator
-          // would take "75" for "7.5".
-          if (const std::optional<QString> acceptedNumber = DecimalNumber(accepted)) {
-            if (*acceptedNumber != *givenNumber) continue;
-            mark.right = true;
-            break;
-          }
-        }
-        if (NormaliseAnswer(accepted) == given) {
+        if (line.contains(kCorrectMarker) && TypedAnswerMatches(typed, RemoveMarker(line, kCorrectMarker))) {
           mark.right = true;
           break;
         }

@@ -3,6 +3,7 @@
 // answer. Pure functions of a record's fields.
 
 #include "quiz/base/test_base.h"
+#include "quiz/base/typed_answer.h"
 
 #include <QString>
 #include <QStringList>
@@ -43,11 +44,6 @@ AnswerKind KindOf(const QString& kindField);
 // text that a removal leaves again.
 QString RemoveMarker(QString line, const QString& marker);
 
-// The form in which a typed answer and an accepted answer are compared:
-// blanks, "_", ";", ".", "," and an asterisk before "(" make no difference,
-// nor does letter case.
-QString NormaliseAnswer(const QString& answer);
-
 PresentedQuestion PresentQuestion(int record, const TestRecord& fields);
 
 struct AnswerMark {
@@ -57,9 +53,8 @@ struct AnswerMark {
   QString given;
 };
 
-// A typed answer is right when it matches an accepted line: by value when
-// both are decimal numbers (DecimalNumber, either separator), else in the
-// normalised form. Ticks of hidden check boxes play no part.
+// A typed answer is right when it matches an accepted line
+// (TypedAnswerMatches). Ticks of hidden check boxes play no part.
 AnswerMark MarkAnswer(const PresentedQuestion& question, const QString& typed, const OptionTicks& ticks);
 
 }  // namespace quiz

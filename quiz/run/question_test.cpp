@@ -1,5 +1,7 @@
 #include "quiz/run/question.h"
 
+#include "quiz/test_support/row_names.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -40,7 +42,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, NormaliseAnswerTest,
                                          NormaliseCase{"*_(", "("},          // "_" goes before the asterisk rule
                                          NormaliseCase{"*;(", "*("},         // ";" goes after it
                                          NormaliseCase{"a*b", "a*b"}, NormaliseCase{"ЁЛКА Ёж", "ёлкаёж"},
-                                         NormaliseCase{"Z-Плоскость", "z-плоскость"}));
+                                         NormaliseCase{"Z-Плоскость", "z-плоскость"}),
+                         [](const testing::TestParamInfo<NormaliseCase>& info) {
+                           return test_support::TextRowName(info.param.input);
+                         });
 
 TEST(PresentQuestionTest, TypedQuestionShowsItsFirstLineWithoutTheCorrectMarker) {
   const PresentedQuestion question =

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
+#include <string>
 
 namespace quiz {
 namespace {
@@ -243,7 +245,12 @@ INSTANTIATE_TEST_SUITE_P(Bounds, VerdictTest,
                          testing::Values(VerdictCase{3, 3, true}, VerdictCase{2, 3, false}, VerdictCase{5, 3, true},
                                          VerdictCase{0, 0, true}, VerdictCase{0, -2, true},
                                          VerdictCase{5, 6, false},  // a pass mark above the count never passes
-                                         VerdictCase{0, 1, false}));
+                                         VerdictCase{0, 1, false}),
+                         [](const testing::TestParamInfo<VerdictCase>& info) {
+                           return "Right" + std::to_string(info.param.right) + "PassMark" +
+                                  (info.param.passMark < 0 ? "Minus" : "") +
+                                  std::to_string(std::abs(info.param.passMark));
+                         });
 
 TEST(ResultTextTest, UsesTheStoredQuestionCountAndTheOneWordForm) {
   EXPECT_EQ(MakeResultText(1, 4, QStringLiteral("15")).text,

@@ -18,10 +18,11 @@ TestRun::TestRun(int test, RunSource source, RandomBelow random)
   countdown_ = StartCountdown(source_.settings.TimeLimit);
 }
 
-QString TestRun::QuestionLabel() const {
-  return QStringLiteral("Номер вопроса: ") + QString::number(questionNumber_) + QStringLiteral(" из ") +
-         source_.questionCountText;
+QString QuestionNumberText(int number, const QString& countText) {
+  return QStringLiteral("Номер вопроса: ") + QString::number(number) + QStringLiteral(" из ") + countText;
 }
+
+QString TestRun::QuestionLabel() const { return QuestionNumberText(questionNumber_, source_.questionCountText); }
 
 std::vector<bool> TestRun::Results() const {
   std::vector<bool> results = results_;

@@ -15,6 +15,10 @@
 
 namespace quiz {
 
+// The question label: "Номер вопроса: 2 из 15", the count as the test file
+// stores it.
+QString QuestionNumberText(int number, const QString& countText);
+
 struct RunSource {
   TestSettings settings;
   QString questionCountText;              // field 6 as stored, for the question label

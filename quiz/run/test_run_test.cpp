@@ -28,7 +28,8 @@ TEST(TestRunTest, StartsWithQuestionOnePresentedAllMarksWrongAndTheCountdownAtFi
   EXPECT_EQ(run.presented().text, QStringLiteral("Q1"));
   EXPECT_EQ(run.AskedRecords(), std::vector<int>{1});
   EXPECT_EQ(run.Results(), (std::vector<bool>{false, false}));
-  EXPECT_EQ(run.QuestionLabel(), QStringLiteral("Номер вопроса: 1 из 02"));  // field 6 as stored
+  EXPECT_EQ(run.QuestionLabel(), QStringLiteral("Номер вопроса: 1 из 02"));     // field 6 as stored
+  EXPECT_EQ(run.QuestionLabel(), QuestionNumberText(1, QStringLiteral("02")));  // the editor's preview shows the same
   EXPECT_TRUE(run.countdown().running);
   EXPECT_EQ(run.countdown().minutes, 9);
   EXPECT_EQ(run.countdown().seconds, 58);

@@ -17,17 +17,19 @@ PacketRecord Record(std::initializer_list<const char*> values) {
   return record;
 }
 
-QStringList TestFieldNames() { return {"QUESTION", "ANSWERS", "KIND", "PASSMARK", "TITLE", "TIMELIMIT", "QUESTIONS"}; }
-
 DataPacket TestPacket(const QString& title, const std::vector<TestRecord>& questions, const TestHeader& header) {
   DataPacket packet;
   packet.fieldNames = TestFieldNames();
   for (const TestRecord& question : questions) {
-    PacketRecord record{question.question, question.answers, question.kind};
+    PacketRecord record(kTestFieldCount);
+    record.Set(kQuestionField, question.question);
+    record.Set(kAnswersField, question.answers);
+    record.Set(kKindField, question.kind);
     if (packet.records.empty()) {
-      record.insert(record.end(), {header.passMark, title, header.timeLimit, header.questionCount});
-    } else {
-      record.resize(7);
+      record.Set(kPassMarkField, header.passMark);
+      record.Set(kTitleField, title);
+      record.Set(kTimeLimitField, header.timeLimit);
+      record.Set(kQuestionCountField, header.questionCount);
     }
     packet.records.push_back(record);
   }
@@ -42,6 +44,38 @@ DataPacket MakeTest(const QString& title, int questions, const char* passMark, c
         {QStringLiteral("Вопрос %1").arg(i + 1), QStringLiteral("%1 - Правильный").arg(i + 1), kTypedKindText});
   }
   return TestPacket(title, records, {Text(passMark), Text(timeLimit), Text(count)});
+}
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+namespace {
+
+// A test of its first `fields` fields.
+DataPacket Narrow(qsizetype fields) {
+  DataPacket test = MakeTest("Т");
+  test.fieldNames = test.fieldNames.mid(0, fields);
+  for (PacketRecord& r : test.records) r.resize(size_t(fields));
+  return test;
+}
+
+}  // namespace
+
+std::vector<RefusalCase> RefusalCases() {
+  return {RefusalCase{"FourFields", Narrow(4), "полей в таблице: 4, а нужно семь"},
+          RefusalCase{"SixFields", Narrow(6), "полей в таблице: 6, а нужно семь"},
+          RefusalCase{"NoRecords", MakeTest("Т", 0), "нет ни одного вопроса"},
+          RefusalCase{"PassMarkNotANumber", MakeTest("Т", 3, "abc"), "поле 3 первой записи (проходной балл) — «abc»"},
+          RefusalCase{"TimeLimitNull", MakeTest("Т", 3, "2", nullptr),
+                      "поле 5 первой записи (время на тест в минутах) — пусто"},
+          RefusalCase{"CountNotAnInteger", MakeTest("Т", 3, "2", "10", "1.5"),
+                      "поле 6 первой записи (число вопросов) — «1.5»"},
+          RefusalCase{"CountZero", MakeTest("Т", 3, "2", "10", "0"), "число вопросов (поле 6) — 0"},
+          RefusalCase{"CountNegative", MakeTest("Т", 3, "2", "10", "-2"), "хотя бы один"},
+          // A run of more questions than a student can answer would never end.
+          RefusalCase{"CountOneBeyondARun", MakeTest("Т", 3, "2", "0", "1001"),
+                      "число вопросов (поле 6) — 1001, а за один прогон задаётся не больше 1000"},
+          RefusalCase{"CountLargestInteger", MakeTest("Т", 3, "2", "0", "2147483647"),
+                      "за один прогон задаётся не больше 1000"}};
 }
 
 BinaryBuilder& BinaryBuilder::Field(const QByteArray& name, quint32 type, const QByteArray& parameters, int count) {

@@ -4,6 +4,7 @@
 
 #include "quiz/base/data_packet.h"
 #include "quiz/base/test_base.h"
+#include "quiz/base/test_record.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,6 +12,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 namespace quiz::test_support {
@@ -18,24 +20,33 @@ namespace quiz::test_support {
 // A record from C strings; nullptr is NULL.
 PacketRecord Record(std::initializer_list<const char*> values);
 
-// The seven field names of a test.
-QStringList TestFieldNames();
-
-// Fields 3, 5 and 6 of a test's first record as stored; nullopt is NULL.
+// The pass mark, time limit and question count of a test's first record as
+// stored (test_record.h); nullopt is NULL.
 struct TestHeader {
   FieldValue passMark;
   FieldValue timeLimit;
   FieldValue questionCount;
 };
 
-// A test of `questions`: the title in field 4 and the header in fields 3, 5
-// and 6 of the first record, the other records NULL there.
+// A test of `questions`: the title and the header in their fields of the
+// first record, the other records NULL there.
 DataPacket TestPacket(const QString& title, const std::vector<TestRecord>& questions, const TestHeader& header);
 
 // A test of `questions` typed questions "Вопрос k" whose answer is k, from 1;
 // nullptr leaves a setting NULL.
 DataPacket MakeTest(const QString& title, int questions = 3, const char* passMark = "2", const char* timeLimit = "10",
                     const char* count = "3");
+
+// A test the program cannot run, and a part of the reason it gives. One
+// table for every place that decides it: the catalogue, opening a test, the
+// checker and the editor.
+struct RefusalCase {
+  const char* name;
+  DataPacket test;
+  const char* reason;
+};
+void PrintTo(const RefusalCase& c, std::ostream* os);
+std::vector<RefusalCase> RefusalCases();
 
 // Builds binary packets field by field, the way other producers lay them out.
 class BinaryBuilder {

@@ -154,8 +154,7 @@ void QuestionScreen::ShowHeader(const QString& number, const QString& time) {
 void QuestionScreen::Present(const PresentedQuestion& question) {
   // The text is shown as stored, within the bounds of what is laid out; its
   // CR LF pairs are line breaks.
-  QuestionText->setPlainText(BoundedForDisplay(
-      QString(question.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), kMostShownQuestion));
+  QuestionText->setPlainText(BoundedForDisplay(TextWithLfBreaks(question.text), kMostShownQuestion));
   switch (question.kind) {
     case AnswerKind::Typed:
       OptionsBox->hide();
