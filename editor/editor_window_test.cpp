@@ -602,7 +602,9 @@ TEST_P(ChangedOnDiskBeforeSave, AsksAndDoesWhatTheTeacherChose) {
   EXPECT_EQ(questions[0],
             QStringLiteral("Файл «%1» изменён на диске после открытия. Перезаписать?").arg(QFileInfo(path).fileName()));
   EXPECT_EQ(questions.size(), GetParam().answers.size());
-  if (questions.size() > 1) EXPECT_EQ(questions[1], QStringLiteral("Сохранить тест в другой файл?"));
+  if (questions.size() > 1) {
+    EXPECT_EQ(questions[1], QStringLiteral("Сохранить тест в другой файл?"));
+  }
   EXPECT_EQ(saved, GetParam().overwritten || GetParam().savedElsewhere);
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -612,7 +614,9 @@ TEST_P(ChangedOnDiskBeforeSave, AsksAndDoesWhatTheTeacherChose) {
     EXPECT_EQ(file.readAll(), theirs);
   }
   EXPECT_EQ(QFile::exists(elsewhere), GetParam().savedElsewhere);
-  if (GetParam().savedElsewhere) EXPECT_EQ(Read(elsewhere).records, window.document().packet().records);
+  if (GetParam().savedElsewhere) {
+    EXPECT_EQ(Read(elsewhere).records, window.document().packet().records);
+  }
   EXPECT_EQ(window.isWindowModified(), !saved);
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }

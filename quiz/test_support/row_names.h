@@ -65,7 +65,8 @@ inline std::string TextRowName(const char* text) {
         name += "Slash";
         break;
       default:
-        name += "U" + QString::number(u, 16).toUpper().toStdString();
+        name += 'U';
+        name += QString::number(u, 16).toUpper().toStdString();
         break;
     }
   }
