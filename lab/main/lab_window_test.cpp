@@ -524,7 +524,7 @@ TEST_F(LabProgram, TheWindowsBehindTheWelcomeScreenComeAfterItsFirstFrame) {
   for (const char* name : {"TForm1", "TFormAbout", "TForm8"}) EXPECT_NE(TopLevel(name), nullptr) << name;
   auto* made = static_cast<MainWindow*>(TopLevel("TForm1"));
   ASSERT_NE(made, nullptr);
-  EXPECT_EQ(made->PageControl()->count(), 1 + kChartPageCount);
+  EXPECT_EQ(made->PageControl()->count(), 1 + kChartCount);
 
   program.reset();
   program = std::make_unique<KvartoWXP>();
@@ -545,9 +545,9 @@ TEST(LabMainWindow, TheFirstApplyMakesTheChartPagesWhenNoneAreYet) {
   platform::PageControl* pages = window.PageControl();
   EXPECT_EQ(pages->count(), 1);
   window.ApplyEntries();
-  ASSERT_EQ(pages->count(), 1 + kChartPageCount);
-  const std::array<QWidget*, kChartPageCount> made = window.Charts().Pages();
-  for (int i = 0; i < kChartPageCount; ++i) {
+  ASSERT_EQ(pages->count(), 1 + kChartCount);
+  const std::array<QWidget*, kChartCount> made = window.Charts().Pages();
+  for (int i = 0; i < kChartCount; ++i) {
     EXPECT_EQ(pages->widget(1 + i), made[i]) << i;
     EXPECT_TRUE(pages->TabVisible(1 + i)) << i;
   }

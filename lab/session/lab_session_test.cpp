@@ -16,8 +16,7 @@ CoefficientTexts Entries(const char* a1, const char* a2, const char* b0 = "1.000
 }
 
 void ShowAllCharts(LabSession& session) {
-  for (ChartPage page : {ChartPage::Amplitude, ChartPage::Phase, ChartPage::Impulse, ChartPage::Step})
-    session.ChartShown(page);
+  for (Chart page : kCharts) session.ChartShown(page);
 }
 
 int32_t Views(const WorkCounters& c) { return c.AmplitudeViews + c.PhaseViews + c.ImpulseViews + c.StepViews; }
@@ -135,7 +134,7 @@ TEST(LabSession, ChartViewsCountOncePerPageAfterEachSuccessfulApply) {
   EXPECT_EQ(Views(session.counters()), 4);
 
   session.Apply(Entries("1.46667", "-0.90000"));
-  session.ChartShown(ChartPage::Phase);
+  session.ChartShown(Chart::Phase);
   EXPECT_EQ(session.counters().PhaseViews, 2);
   EXPECT_EQ(session.counters().AmplitudeViews, 1);
 
