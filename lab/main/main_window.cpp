@@ -122,7 +122,7 @@ MainWindow::MainWindow(LabSession& session) : Plane(session.cross()), session_(s
         new platform::LabeledEdit(box, QStringLiteral("LabeledEdit%1").arg(i + 1), QString::fromLatin1(captions[i]));
     summary_[i]->Place(48, 22 + 28 * row, 100, 21);
   }
-  Label1 = new QLabel(QStringLiteral("Неустойчивый режим!"), GroupBox1);
+  Label1 = new QLabel(CoefficientPage::UnstableWarning(), GroupBox1);
   Label1->setObjectName(QStringLiteral("Label1"));
   QPalette red = Label1->palette();
   red.setColor(QPalette::WindowText, platform::palette::kRed);
