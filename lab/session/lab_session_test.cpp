@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+#include <vector>
+
 namespace lab {
 namespace {
 
@@ -142,6 +145,30 @@ TEST(LabSession, ChartViewsCountOncePerPageAfterEachSuccessfulApply) {
   session.Apply(Entries("x", "-0.90000"));
   ShowAllCharts(session);
   EXPECT_EQ(Views(session.counters()), 5);
+}
+
+// The charts show what the last successful apply computed, the one before
+// behind it; an apply that fails part way computes nothing.
+TEST(LabSession, ASuccessfulApplyComputesTheChartsAndAFailedOneKeepsThem) {
+  LabSession session;
+  EXPECT_TRUE(session.charts().Empty());
+  session.Apply(Entries("0.50000", "0.00000"));
+  ASSERT_FALSE(session.charts().Empty());
+  const std::vector<float> first(session.charts().Values(Chart::Impulse).begin(),
+                                 session.charts().Values(Chart::Impulse).end());
+  EXPECT_EQ(first.front(), 1.0f);
+  EXPECT_EQ(first[1], 0.5f);
+
+  session.Apply(Entries("-0.50000", "0.00000"));
+  EXPECT_EQ(session.charts().Coefficients().a1, -0.5f);
+  EXPECT_EQ(session.charts().Values(Chart::Impulse)[1], -0.5f);
+  const std::span<const float> previous = session.charts().PreviousValues(Chart::Impulse);
+  EXPECT_EQ(std::vector<float>(previous.begin(), previous.end()), first);
+
+  session.Apply(Entries("0.25000", "x"));
+  EXPECT_EQ(session.applied().a1, 0.25f);  // converted before the failing text
+  EXPECT_EQ(session.charts().Coefficients().a1, -0.5f);
+  EXPECT_EQ(session.charts().Values(Chart::Impulse)[1], -0.5f);
 }
 
 TEST(LabSession, TheReportShowsTheRegistrationTheCountersAndTheMomentInRussian) {

@@ -5,6 +5,7 @@
 #include <QPen>
 
 #include <algorithm>
+#include <iterator>
 
 namespace lab {
 
@@ -37,6 +38,15 @@ QList<QPointF> Line(std::span<const ChartSample> samples, bool decibels) {
   for (const ChartSample& s : samples)
     if (!s.noTransmission || decibels) points.append(QPointF(s.argument, s.value));
   return points;
+}
+
+int NearestSample(std::span<const ChartSample> samples, double argument) {
+  auto next = std::lower_bound(samples.begin(), samples.end(), argument,
+                               [](const ChartSample& s, double at) { return s.argument < at; });
+  if (next == samples.end() ||
+      (next != samples.begin() && argument - std::prev(next)->argument <= next->argument - argument))
+    --next;
+  return static_cast<int>(next - samples.begin());
 }
 
 MarkLines MarkLinesOf(Chart chart, const FilterMarks& marks, std::span<const ChartSample> samples, bool decibels,

@@ -51,6 +51,10 @@ constexpr std::size_t BarGroupCount(std::size_t count) { return (count + kBarsPe
 // neighbours of a point with K = 0.
 QList<QPointF> Line(std::span<const ChartSample> samples, bool decibels);
 
+// The index of the sample nearest to `argument`, a tie going to the lower
+// one; `samples` is not empty and in order of argument.
+int NearestSample(std::span<const ChartSample> samples, double argument);
+
 // The lines of the marks, in the chart's values: the band's outline at
 // Kmax/√2 down to the axis, with a dot on the maximum, or an upright line
 // where K → ∞; s(∞) across the step chart (`count` samples wide). None for a

@@ -70,6 +70,15 @@ TEST(MarkLines, TheBandIsOutlinedAtTheThresholdWithADotOnTheMaximum) {
   EXPECT_EQ(lines.point, (QList<QPointF>{{90, 2}}));
 }
 
+TEST(NearestSample, TakesTheNearestArgumentAndTheLowerOneOnATie) {
+  const std::vector<ChartSample> samples = {{0, 1}, {2, 1}, {4, 1}};
+  EXPECT_EQ(NearestSample(samples, -3), 0);
+  EXPECT_EQ(NearestSample(samples, 1), 0);  // a tie
+  EXPECT_EQ(NearestSample(samples, 1.01), 1);
+  EXPECT_EQ(NearestSample(samples, 3.5), 2);
+  EXPECT_EQ(NearestSample(samples, 9), 2);
+}
+
 struct PlaceCase {
   const char* name;
   std::vector<QRectF> covered;

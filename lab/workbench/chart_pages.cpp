@@ -1,6 +1,7 @@
 #include "lab/workbench/chart_pages.h"
 
 #include "lab/workbench/chart_cursor.h"
+#include "lab/workbench/chart_items.h"
 #include "lab/workbench/chart_layout.h"
 
 #include "platform/palette.h"
@@ -12,121 +13,17 @@
 #include <QContextMenuEvent>
 #include <QEvent>
 #include <QGraphicsRectItem>
-#include <QGraphicsScene>
-#include <QGraphicsSimpleTextItem>
 #include <QLineSeries>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPen>
 #include <QScatterSeries>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QValueAxis>
 
 #include <algorithm>
 #include <vector>
 
 namespace lab {
-
-namespace {
-
-struct ChartLook {
-  const char* page;
-  const char* chart;
-  QString title, xTitle, yTitle;
-  QColor background;
-  double xStep;  // 0: automatic
-};
-
-QValueAxis* MakeAxis(const QString& title) {
-  auto* axis = new QValueAxis;
-  axis->setTitleText(title);
-  axis->setGridLineVisible(true);
-  axis->setGridLinePen(QPen(platform::palette::kSilver, 1, Qt::SolidLine));
-  axis->setTickType(QValueAxis::TicksDynamic);
-  axis->setTickAnchor(0);
-  axis->setLabelFormat(QStringLiteral("%.6g"));
-  return axis;
-}
-
-QChart* MakeChart(QWidget* page, const ChartLook& look) {
-  auto* chart = new QChart;
-  chart->setTitle(look.title);
-  chart->legend()->hide();
-  chart->setBackgroundBrush(look.background);
-  chart->setPlotAreaBackgroundBrush(look.background);
-  chart->setPlotAreaBackgroundVisible(true);
-  chart->setBackgroundRoundness(0);
-  chart->setAnimationOptions(QChart::NoAnimation);
-  chart->addAxis(MakeAxis(look.xTitle), Qt::AlignBottom);
-  chart->addAxis(MakeAxis(look.yTitle), Qt::AlignLeft);
-  auto* view = new QChartView(chart, page);
-  view->setObjectName(QString::fromLatin1(look.chart));
-  view->setRenderHint(QPainter::Antialiasing, false);
-  view->setFrameShape(QFrame::Panel);
-  view->setFrameShadow(QFrame::Sunken);
-  view->setInteractive(false);
-  // Charts redraw as a whole; a spatial index of their items only costs time
-  // on every refill.
-  view->scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
-  auto* layout = new QVBoxLayout(page);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(view);
-  return chart;
-}
-
-QValueAxis* Axis(QChart* chart, Qt::Orientation orientation) {
-  return static_cast<QValueAxis*>(chart->axes(orientation).first());
-}
-
-// Sets an axis to a span, never letting the old step meet the new range: a
-// small step over a wide range would lay out millions of labels in between.
-void FitAxis(QValueAxis* axis, const AxisSpan& span) {
-  if (span.step >= axis->tickInterval()) {
-    axis->setTickInterval(span.step);
-    axis->setRange(span.low, span.high);
-  } else {
-    axis->setRange(span.low, span.high);
-    axis->setTickInterval(span.step);
-  }
-  axis->setLabelFormat(QString::fromStdString(span.format));
-}
-
-QPen SeriesPen() { return QPen(platform::palette::kBlue, 2); }
-
-// The previous apply, behind the current curve: pale enough not to be taken
-// for it, dark enough to see on both chart backgrounds.
-constexpr QColor kPreviousColour(160, 176, 238);
-// Marks and the cursor: a colour no curve has.
-constexpr QColor kMarkColour(200, 0, 0);
-constexpr QColor kCursorColour(96, 96, 96);
-
-// A text on a light box, over the plot.
-QGraphicsSimpleTextItem* MakeLabel(QGraphicsScene* scene, QGraphicsRectItem*& box, qreal z) {
-  box = new QGraphicsRectItem;
-  box->setPen(QPen(kCursorColour, 1));
-  box->setBrush(QColor(255, 255, 255, 225));
-  box->setZValue(z);
-  box->hide();
-  scene->addItem(box);
-  auto* label = new QGraphicsSimpleTextItem(box);
-  QFont font = label->font();
-  font.setPixelSize(11);
-  label->setFont(font);
-  label->setBrush(platform::palette::kBlack);
-  return label;
-}
-
-void SetLabel(QGraphicsRectItem* box, QGraphicsSimpleTextItem* label, const QString& text) {
-  constexpr qreal kPadding = 3;
-  label->setText(text);
-  label->setPos(kPadding, kPadding - 1);
-  const QRectF bounds = label->boundingRect();
-  box->setRect(0, 0, bounds.width() + 2 * kPadding, bounds.height() + 2 * kPadding - 2);
-}
-
-}  // namespace
 
 ChartPages::ChartPages() {
   const ChartLook looks[4] = {
@@ -470,14 +367,10 @@ bool ChartPages::ShowReadout(int chart, int viewportX) {
   const QRectF plot = c.chart->plotArea().translated(c.chart->pos());
   const double sceneX = c.view->mapToScene(QPoint(viewportX, 0)).x();
   const double x = c.chart->mapToValue(QPointF(sceneX, plot.center().y()) - c.chart->pos(), c.plotted).x();
-  // The nearest sample by its argument; a tie goes to the lower one.
-  auto next = std::lower_bound(c.samples.begin(), c.samples.end(), x,
-                               [](const ChartSample& s, double at) { return s.argument < at; });
-  if (next == c.samples.end() || (next != c.samples.begin() && x - std::prev(next)->argument <= next->argument - x))
-    --next;
-  const int index = static_cast<int>(next - c.samples.begin());
+  const int index = NearestSample(c.samples, x);
   if (index == c.readoutIndex) return true;
   c.readoutIndex = index;
+  const ChartSample* next = &c.samples[index];
   const QPointF at = c.chart->mapToPosition(QPointF(next->argument, next->value), c.plotted) + c.chart->pos();
   const QRectF plotInView(c.view->mapFromScene(plot.topLeft()), plot.size());
   const QString text = ReadoutText(chart);
