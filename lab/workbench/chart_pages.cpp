@@ -1,5 +1,7 @@
 #include "lab/workbench/chart_pages.h"
 
+#include "lab/model/chart_axes.h"
+
 #include "lab/workbench/chart_cursor.h"
 #include "lab/workbench/chart_items.h"
 #include "lab/workbench/chart_layout.h"

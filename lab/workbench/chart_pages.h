@@ -5,7 +5,6 @@
 // apply behind the current one, and the copies for a report.
 
 #include "lab/model/applied_charts.h"
-#include "lab/model/chart_axes.h"
 #include "lab/model/chart_marks.h"
 #include "lab/model/charts.h"
 
