@@ -3,6 +3,7 @@
 // after an apply, the read-out under the mouse, the plane's redraw, the
 // scheme's paint and the about window's fade-in.
 #include "lab/main/main_window.h"
+#include "lab/model/charts.h"
 #include "lab/shell/about_window.h"
 #include "lab/workbench/scheme_window.h"
 
@@ -66,12 +67,14 @@ void BM_ApplyAndLayOutAllCharts(benchmark::State& state) {
 BENCHMARK(BM_ApplyAndLayOutAllCharts)->Unit(benchmark::kMicrosecond);
 
 // A chart page brought up after an apply (F4..F7), to its painted frame at
-// the window's design size. The apply lays the hidden pages out in the turns
-// of the event loop that follow it, before any key can reach the window; what
-// is left is bringing the page up and painting it.
-void BM_ShowChartPageAfterApply(benchmark::State& state) {
+// the window's design size, with its marks shown or not. The apply lays the
+// hidden pages out in the turns of the event loop that follow it, before any
+// key can reach the window; what is left is bringing the page up and
+// painting it.
+void ShowChartPageAfterApply(benchmark::State& state, bool marks) {
   lab::MainWindow& window = Window();
   const int chart = static_cast<int>(state.range(0));
+  if (marks) window.Charts().SetMarksShown(chart, true);
   bool other = false;
   for (auto _ : state) {
     state.PauseTiming();
@@ -87,31 +90,21 @@ void BM_ShowChartPageAfterApply(benchmark::State& state) {
     QApplication::sendPostedEvents();
   }
   window.HandleHotKey(Qt::Key_F3);
+  if (marks) window.Charts().SetMarksShown(chart, false);
 }
-BENCHMARK(BM_ShowChartPageAfterApply)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
-// The same with the marks shown (amplitude, impulse, step): their lines,
+void BM_ShowChartPageAfterApply(benchmark::State& state) { ShowChartPageAfterApply(state, false); }
+BENCHMARK(BM_ShowChartPageAfterApply)->DenseRange(0, lab::kChartCount - 1)->Unit(benchmark::kMicrosecond);
+
+// The same with the marks shown on every chart that has them: their lines,
 // their box placed clear of the curve, and the line at s(∞). Goal: 3 ms.
-void BM_ShowChartPageWithMarksAfterApply(benchmark::State& state) {
-  lab::MainWindow& window = Window();
-  const int chart = static_cast<int>(state.range(0));
-  window.Charts().SetMarksShown(chart, true);
-  bool other = false;
-  for (auto _ : state) {
-    state.PauseTiming();
-    window.HandleHotKey(Qt::Key_F3);
-    window.Plane.MoveCross(other ? 12 : -12, other ? -6 : 6);
-    other = !other;
-    window.ApplyEntries();
-    for (int turn = 0; turn < 8; ++turn) QApplication::processEvents();
-    state.ResumeTiming();
-    window.HandleHotKey(Qt::Key_F4 + chart);
-    QApplication::sendPostedEvents();
-  }
-  window.HandleHotKey(Qt::Key_F3);
-  window.Charts().SetMarksShown(chart, false);
-}
-BENCHMARK(BM_ShowChartPageWithMarksAfterApply)->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+void BM_ShowChartPageWithMarksAfterApply(benchmark::State& state) { ShowChartPageAfterApply(state, true); }
+BENCHMARK(BM_ShowChartPageWithMarksAfterApply)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+      for (lab::Chart chart : lab::kCharts)
+        if (lab::TraitsOf(chart).marks) b->Arg(static_cast<int64_t>(lab::IndexOf(chart)));
+    })
+    ->Unit(benchmark::kMicrosecond);
 
 // One step of the read-out under the mouse: the move reaches the chart, the
 // cursor jumps to the next sample, its label and the status bar follow, and

@@ -141,8 +141,8 @@ int main(int argc, char* argv[]) {
   for (int i = 0; i < 3; ++i) QTest::keyClick(button, Qt::Key_End);
   button->click();
   ok &= Save(main, folder, "lab-6-applied");
-  const char* pages[4] = {"lab-7-amplitude", "lab-8-phase", "lab-9-impulse", "lab-10-step"};
-  for (int i = 0; i < 4; ++i) {
+  const char* pages[lab::kChartCount] = {"lab-7-amplitude", "lab-8-phase", "lab-9-impulse", "lab-10-step"};
+  for (int i = 0; i < lab::kChartCount; ++i) {
     QTest::keyClick(button, Qt::Key(Qt::Key_F4 + i));
     ok &= Save(main, folder, pages[i]);
   }

@@ -95,8 +95,8 @@ class LabProgram : public ::testing::Test {
   platform::MaskedEdit* Mask(const char* name) { return Find<platform::MaskedEdit>(main, name); }
   platform::PageControl* Pages() { return Find<platform::PageControl>(main, "PageControl1"); }
   bool ChartTabsVisible() {
-    for (int i = 1; i <= 4; ++i)
-      if (!Pages()->TabVisible(i)) return false;
+    for (Chart chart : kCharts)
+      if (!Pages()->TabVisible(MainWindow::TabOf(chart))) return false;
     return true;
   }
   void Key(int key) { QTest::keyClick(Find<QPushButton>(main, "Button1"), Qt::Key(key)); }

@@ -1,7 +1,9 @@
 // The lab program as a brigade meets it: start-up, registration, the plane,
 // apply, the chart pages and the counters, driven through the windows.
 #include "lab/main/lab_program_fixture.h"
+#include "lab/model/filter_model.h"
 #include "lab/shell/welcome_window.h"
+#include "lab/workbench/coefficient_page.h"
 
 #include <QFontMetrics>
 #include <QPointer>
@@ -351,14 +353,29 @@ TEST_F(LabProgram, TheStatusBarShowsEveryLegendAndTheWidestMouseReadoutWhole) {
   EXPECT_LE(readout.right(), status->width());
 }
 
+// Both red warnings, on the plane's page and in the summary, come and go
+// with the cross: into the unstable region and back out again.
 TEST_F(LabProgram, TheRedWarningsFollowStability) {
   Register();
+  auto* page = Find<QLabel>(main, "Label6");
+  auto* summary = Find<QLabel>(main, "Label1");
+  auto expectWarnings = [&](bool shown, const char* where) {
+    for (QLabel* label : {page, summary}) {
+      EXPECT_EQ(label->isHidden(), !shown) << where << ": " << label->objectName().toStdString();
+      EXPECT_EQ(label->text(), CoefficientPage::UnstableWarning()) << where;
+      EXPECT_EQ(label->text(), QStringLiteral("Неустойчивый режим!")) << where;
+    }
+  };
   Key(Qt::Key_PageUp);
   Key(Qt::Key_PageUp);  // a2 = -0.76667, a1 = 1.63333: stable
-  EXPECT_TRUE(Find<QLabel>(main, "Label6")->isHidden());
+  ASSERT_TRUE(IsStable(Session().cross().a1, Session().cross().a2));
+  expectWarnings(false, "stable");
   for (int i = 0; i < 40; ++i) Key(Qt::Key_Right);
-  EXPECT_FALSE(Find<QLabel>(main, "Label6")->isHidden());
-  EXPECT_FALSE(Find<QLabel>(main, "Label1")->isHidden());
+  ASSERT_FALSE(IsStable(Session().cross().a1, Session().cross().a2));
+  expectWarnings(true, "unstable");
+  for (int i = 0; i < 40; ++i) Key(Qt::Key_Left);
+  ASSERT_TRUE(IsStable(Session().cross().a1, Session().cross().a2));
+  expectWarnings(false, "stable again");
 }
 
 // --- Entry of b and apply --------------------------------------------------
@@ -522,7 +539,7 @@ TEST_F(LabProgram, TheWindowsBehindTheWelcomeScreenComeAfterItsFirstFrame) {
   for (const char* name : {"TForm1", "TFormAbout", "TForm8"}) EXPECT_NE(TopLevel(name), nullptr) << name;
   auto* made = static_cast<MainWindow*>(TopLevel("TForm1"));
   ASSERT_NE(made, nullptr);
-  EXPECT_EQ(made->PageControl()->count(), 1 + kChartPageCount);
+  EXPECT_EQ(made->PageControl()->count(), 1 + kChartCount);
 
   program.reset();
   program = std::make_unique<KvartoWXP>();
@@ -543,9 +560,9 @@ TEST(LabMainWindow, TheFirstApplyMakesTheChartPagesWhenNoneAreYet) {
   platform::PageControl* pages = window.PageControl();
   EXPECT_EQ(pages->count(), 1);
   window.ApplyEntries();
-  ASSERT_EQ(pages->count(), 1 + kChartPageCount);
-  const std::array<QWidget*, kChartPageCount> made = window.Charts().Pages();
-  for (int i = 0; i < kChartPageCount; ++i) {
+  ASSERT_EQ(pages->count(), 1 + kChartCount);
+  const std::array<QWidget*, kChartCount> made = window.Charts().Pages();
+  for (int i = 0; i < kChartCount; ++i) {
     EXPECT_EQ(pages->widget(1 + i), made[i]) << i;
     EXPECT_TRUE(pages->TabVisible(1 + i)) << i;
   }

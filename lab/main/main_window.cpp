@@ -122,7 +122,7 @@ MainWindow::MainWindow(LabSession& session) : Plane(session.cross()), session_(s
         new platform::LabeledEdit(box, QStringLiteral("LabeledEdit%1").arg(i + 1), QString::fromLatin1(captions[i]));
     summary_[i]->Place(48, 22 + 28 * row, 100, 21);
   }
-  Label1 = new QLabel(QStringLiteral("Неустойчивый режим!"), GroupBox1);
+  Label1 = new QLabel(CoefficientPage::UnstableWarning(), GroupBox1);
   Label1->setObjectName(QStringLiteral("Label1"));
   QPalette red = Label1->palette();
   red.setColor(QPalette::WindowText, platform::palette::kRed);
@@ -198,8 +198,8 @@ MainWindow::~MainWindow() = default;
 void MainWindow::EnsureCharts() {
   if (charts_) return;
   charts_ = std::make_unique<ChartPages>();
-  const char* tabCaptions[kChartPageCount] = {"АЧХ", "ФЧХ", "Импульсная хар-ка", "Переходная хар-ка"};
-  for (int i = 0; i < kChartPageCount; ++i) {
+  const char* tabCaptions[kChartCount] = {"АЧХ", "ФЧХ", "Импульсная хар-ка", "Переходная хар-ка"};
+  for (int i = 0; i < kChartCount; ++i) {
     const int index = pages_->addTab(charts_->Pages()[i], QString::fromUtf8(tabCaptions[i]));
     // Shown by an apply only.
     pages_->SetTabVisible(index, false);
@@ -352,15 +352,15 @@ bool MainWindow::HandleHotKey(int key) {
 }
 
 void MainWindow::ShowChartTabs(bool shown) {
-  for (int i = 1; i <= 4; ++i) pages_->SetTabVisible(i, shown);
+  for (Chart chart : kCharts) pages_->SetTabVisible(TabOf(chart), shown);
   page_->ApplyButton->setEnabled(!shown);
 }
 
 void MainWindow::CountChartView(QObject* sender) {
   if (!charts_) return;
-  const std::array<QWidget*, kChartPageCount> pages = charts_->Pages();
-  for (int i = 0; i < kChartPageCount; ++i)
-    if (sender == pages[i]) session_.ChartShown(static_cast<ChartPage>(i));
+  const std::array<QWidget*, kChartCount> pages = charts_->Pages();
+  for (int i = 0; i < kChartCount; ++i)
+    if (sender == pages[i]) session_.ChartShown(ChartAt(i));
 }
 
 void MainWindow::RedrawPlane() {
@@ -409,7 +409,7 @@ void MainWindow::ApplyEntries() {
     return;
   }
   EnsureCharts();
-  charts_->Fill(session_.applied(), responses_);
+  charts_->Show(session_.charts());
   ShowChartTabs(true);
 }
 
@@ -457,7 +457,7 @@ void MainWindow::ShowReport() {
   if (report->exec() != QDialog::Accepted) return;
   // The end of the work: nothing of the workbench is left to use.
   EnableWork(false);
-  for (int i = 1; i <= 4; ++i) pages_->SetTabVisible(i, false);
+  for (Chart chart : kCharts) pages_->SetTabVisible(TabOf(chart), false);
   session_.EndWork();
 }
 

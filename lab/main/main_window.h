@@ -2,6 +2,7 @@
 // The main window: the filter workbench with its summary column, the page
 // control of the coefficient plane and the four charts, and the status bar.
 
+#include "lab/model/charts.h"
 #include "lab/model/responses.h"
 #include "lab/session/lab_session.h"
 #include "lab/workbench/chart_pages.h"
@@ -36,6 +37,9 @@ class MainWindow : public QWidget {
   // Shows and changes `session`, which outlives the window.
   explicit MainWindow(LabSession& session);
   ~MainWindow() override;
+
+  // The tab of a chart's page in the page control: after the plane's.
+  static int TabOf(Chart chart) { return 1 + static_cast<int>(IndexOf(chart)); }
 
   // The plane editor's pixels; the cross's coefficients are the session's.
   PlaneEditor Plane;
@@ -115,7 +119,6 @@ class MainWindow : public QWidget {
   void OpenDocumentOrSayWhy(const QString& file);
 
   LabSession& session_;
-  ResponseBuffer responses_{};  // the charts' scratch space
   HelpWindow* help_ = nullptr;
   AboutWindow* about_ = nullptr;
   QMenuBar* menuBar_;

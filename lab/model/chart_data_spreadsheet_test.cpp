@@ -64,7 +64,7 @@ TEST(ChartDataInASpreadsheet, EveryArgumentAndValueIsANumberUnderTheRussianLocal
   for (int i = 0; i < kFrequencyPoints; ++i) samples.push_back({i, k[i], k[i] == 0});
   const std::string marks = AmplitudeMarksText(*MarkAmplitude(filter));
   // The students' locale writes ',' (QLocale("ru_RU").decimalPoint()).
-  const std::string text = ChartDataText(ChartKind::Amplitude, samples, false, ",", marks);
+  const std::string text = ChartDataText(Chart::Amplitude, samples, false, ",", marks);
 
   const fs::path folder = fs::temp_directory_path() / ("kvarto-calc-" + std::to_string(::getpid()));
   fs::remove_all(folder);

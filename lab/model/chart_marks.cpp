@@ -250,38 +250,38 @@ double AmplitudeDecibels(double k) {
 
 std::string FormatChartValue(double value) { return FormatFixed(value, 5, 1); }
 
-std::string ChartReadout(ChartKind kind, const ChartSample& sample, bool decibels) {
+std::string ChartReadout(Chart kind, const ChartSample& sample, bool decibels) {
   const std::string argument = std::to_string(sample.argument);
   switch (kind) {
-    case ChartKind::Amplitude:
+    case Chart::Amplitude:
       if (decibels)
         return "wT = " + argument + "°  K = " + (sample.noTransmission ? "−∞" : FormatChartValue(sample.value)) + " дБ";
       return "wT = " + argument + "°  K(wT) = " + (sample.noTransmission ? "0" : FormatChartValue(sample.value));
-    case ChartKind::Phase:
+    case Chart::Phase:
       return "wT = " + argument + "°  F(wT) = " + FormatChartValue(sample.value) + " рад";
-    case ChartKind::Impulse:
+    case Chart::Impulse:
       return "n = " + argument + "  G(nT) = " + FormatChartValue(sample.value);
-    case ChartKind::Step:
+    case Chart::Step:
       return "n = " + argument + "  H(nT) = " + FormatChartValue(sample.value);
   }
   return {};
 }
 
-std::string ChartDataText(ChartKind kind, std::span<const ChartSample> samples, bool decibels,
+std::string ChartDataText(Chart kind, std::span<const ChartSample> samples, bool decibels,
                           std::string_view decimalPoint, const std::string& marks) {
   std::string text;
   text.reserve(samples.size() * 16 + marks.size() + 32);
   switch (kind) {
-    case ChartKind::Amplitude:
+    case Chart::Amplitude:
       text += decibels ? "wT, °\tK(wT), дБ\n" : "wT, °\tK(wT)\n";
       break;
-    case ChartKind::Phase:
+    case Chart::Phase:
       text += "wT, °\tF(wT), рад\n";
       break;
-    case ChartKind::Impulse:
+    case Chart::Impulse:
       text += "n\tG(nT)\n";
       break;
-    case ChartKind::Step:
+    case Chart::Step:
       text += "n\tH(nT)\n";
       break;
   }

@@ -10,6 +10,7 @@
 // the drawn samples: a peak between whole degrees or a response that settles
 // after the chart ends is still marked where it is. Plain C++, no Qt.
 
+#include "lab/model/charts.h"
 #include "lab/model/filter_model.h"
 #include "lab/model/responses.h"
 
@@ -132,9 +133,6 @@ inline constexpr double kDecibelFloor = -80;
 // The −1 marker of an infinite K is not a level: callers leave it out.
 double AmplitudeDecibels(double k);
 
-// The four charts, in page order.
-enum class ChartKind { Amplitude, Phase, Impulse, Step };
-
 // One point as a chart shows it: wT in degrees or n, and the value on the
 // chart's current scale. `noTransmission` marks an amplitude of exactly 0:
 // the linear chart leaves it out (and the decibel chart puts it on the
@@ -151,7 +149,7 @@ std::string FormatChartValue(double value);
 // The read-out of one sample under the mouse: "wT = 45°  K(wT) = 1.23456",
 // "wT = 45°  F(wT) = 0.12345 рад", "n = 3  H(nT) = 0.75000"; in decibels
 // "wT = 45°  K = -3.01030 дБ"; where K = 0, "K(wT) = 0" and "K = −∞ дБ".
-std::string ChartReadout(ChartKind kind, const ChartSample& sample, bool decibels = false);
+std::string ChartReadout(Chart kind, const ChartSample& sample, bool decibels = false);
 
 // The text of a chart's data for the clipboard, as a spreadsheet in the
 // user's locale reads it: one header row naming the columns and their units
@@ -159,7 +157,7 @@ std::string ChartReadout(ChartKind kind, const ChartSample& sample, bool decibel
 // number TAB the value with five decimals and `decimalPoint` as separator
 // (0 and −∞ where K = 0); the marks' lines, when given, after an empty row.
 // Every row ends with '\n'.
-std::string ChartDataText(ChartKind kind, std::span<const ChartSample> samples, bool decibels,
+std::string ChartDataText(Chart kind, std::span<const ChartSample> samples, bool decibels,
                           std::string_view decimalPoint, const std::string& marks = {});
 
 // The applied coefficients as the summary column shows them, on one line

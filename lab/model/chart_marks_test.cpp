@@ -255,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, DecibelTable,
                                            DecibelCase{5.7e6, 20 * std::log10(5.7e6)}));
 
 struct ReadoutCase {
-  ChartKind kind;
+  Chart kind;
   ChartSample sample;
   bool decibels;
   const char* text;
@@ -270,17 +270,17 @@ TEST_P(ReadoutTable, WritesTheSampleInTheReadOutFormat) {
 
 INSTANTIATE_TEST_SUITE_P(
     Charts, ReadoutTable,
-    ::testing::Values(ReadoutCase{ChartKind::Amplitude, {45, 1.234564}, false, "wT = 45°  K(wT) = 1.23456"},
-                      ReadoutCase{ChartKind::Amplitude, {0, -3.0103}, true, "wT = 0°  K = -3.01030 дБ"},
-                      ReadoutCase{ChartKind::Amplitude, {7, 0, true}, false, "wT = 7°  K(wT) = 0"},
-                      ReadoutCase{ChartKind::Amplitude, {7, kDecibelFloor, true}, true, "wT = 7°  K = −∞ дБ"},
-                      ReadoutCase{ChartKind::Phase, {360, -0.000001}, false, "wT = 360°  F(wT) = 0.00000 рад"},
-                      ReadoutCase{ChartKind::Impulse, {3, -0.125}, false, "n = 3  G(nT) = -0.12500"},
-                      ReadoutCase{ChartKind::Step, {89, 1500000}, false, "n = 89  H(nT) = 1500000.00000"}));
+    ::testing::Values(ReadoutCase{Chart::Amplitude, {45, 1.234564}, false, "wT = 45°  K(wT) = 1.23456"},
+                      ReadoutCase{Chart::Amplitude, {0, -3.0103}, true, "wT = 0°  K = -3.01030 дБ"},
+                      ReadoutCase{Chart::Amplitude, {7, 0, true}, false, "wT = 7°  K(wT) = 0"},
+                      ReadoutCase{Chart::Amplitude, {7, kDecibelFloor, true}, true, "wT = 7°  K = −∞ дБ"},
+                      ReadoutCase{Chart::Phase, {360, -0.000001}, false, "wT = 360°  F(wT) = 0.00000 рад"},
+                      ReadoutCase{Chart::Impulse, {3, -0.125}, false, "n = 3  G(nT) = -0.12500"},
+                      ReadoutCase{Chart::Step, {89, 1500000}, false, "n = 89  H(nT) = 1500000.00000"}));
 
 struct DataTextCase {
   const char* name;
-  ChartKind kind;
+  Chart kind;
   bool decibels;
   const char* decimalPoint;
   std::vector<ChartSample> samples;
@@ -301,29 +301,28 @@ INSTANTIATE_TEST_SUITE_P(
     Charts, DataTextTable,
     ::testing::Values(
         DataTextCase{"AmplitudeWithAComma",
-                     ChartKind::Amplitude,
+                     Chart::Amplitude,
                      false,
                      ",",
                      {{0, 1}, {1, 0, true}, {2, 0.000001}, {360, 12.345678}},
                      "",
                      "wT, °\tK(wT)\n0\t1,00000\n1\t0\n2\t0,00000\n360\t12,34568\n"},
         DataTextCase{"DecibelsWithAPoint",
-                     ChartKind::Amplitude,
+                     Chart::Amplitude,
                      true,
                      ".",
                      {{0, -3.0103}, {1, kDecibelFloor, true}},
                      "",
                      "wT, °\tK(wT), дБ\n0\t-3.01030\n1\t−∞\n"},
-        DataTextCase{
-            "PhaseInRadians", ChartKind::Phase, false, ",", {{0, -0.5}}, "", "wT, °\tF(wT), рад\n0\t-0,50000\n"},
+        DataTextCase{"PhaseInRadians", Chart::Phase, false, ",", {{0, -0.5}}, "", "wT, °\tF(wT), рад\n0\t-0,50000\n"},
         DataTextCase{"ImpulseWithMarks",
-                     ChartKind::Impulse,
+                     Chart::Impulse,
                      false,
                      ",",
                      {{0, 1}, {1, 0.5}},
                      "Отсчётов: 2",
                      "n\tG(nT)\n0\t1,00000\n1\t0,50000\n\nОтсчётов: 2\n"},
-        DataTextCase{"StepEmpty", ChartKind::Step, false, ",", {}, "", "n\tH(nT)\n"}),
+        DataTextCase{"StepEmpty", Chart::Step, false, ",", {}, "", "n\tH(nT)\n"}),
     [](const ::testing::TestParamInfo<DataTextCase>& info) { return std::string(info.param.name); });
 
 // The feedback enters the lab's equation with a plus sign, so the

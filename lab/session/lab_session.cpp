@@ -43,11 +43,12 @@ ApplyOutcome LabSession::Apply(const CoefficientTexts& entries) {
     *targets[i] = f32(*value);
   }
   pending_.fill(true);
+  charts_.Compute(applied_);
   return {true, {}};
 }
 
 void LabSession::EntriesChanged() { pending_.fill(false); }
 
-void LabSession::ChartShown(ChartPage page) { CountView(counters_, pending_, page); }
+void LabSession::ChartShown(Chart page) { CountView(counters_, pending_, page); }
 
 }  // namespace lab

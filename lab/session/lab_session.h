@@ -4,6 +4,8 @@
 // it came from, the counters of the work done, and the apply step. The
 // windows show this state and turn the brigade's actions into calls here.
 
+#include "lab/model/applied_charts.h"
+#include "lab/model/charts.h"
 #include "lab/model/filter_model.h"
 #include "lab/session/registration.h"
 #include "lab/session/work_counters.h"
@@ -58,6 +60,9 @@ class LabSession {
   const CrossCoefficients& cross() const { return cross_; }
 
   const FilterCoefficients& applied() const { return applied_; }
+  // The characteristics and marks of the last successful apply and of the
+  // one before it, which the chart pages show.
+  const AppliedCharts& charts() const { return charts_; }
   // The entries of the last apply as they were shown (the summary column);
   // empty before the first.
   const CoefficientTexts& appliedTexts() const { return appliedTexts_; }
@@ -68,13 +73,14 @@ class LabSession {
   // texts, then converts them in order with '.' as separator. A text that
   // does not convert stops the step: what converted before it stays applied,
   // and no chart view counts until an apply succeeds. A successful apply
-  // makes the first view of every chart page count again.
+  // makes the first view of every chart page count again and computes the
+  // characteristics anew; a failed one leaves them as they were.
   ApplyOutcome Apply(const CoefficientTexts& entries);
   // An entry changed: the charts no longer show the entries, and no view
   // counts until the next apply.
   void EntriesChanged();
   // A chart page came up.
-  void ChartShown(ChartPage page);
+  void ChartShown(Chart page);
 
   WorkReport Report(const QDateTime& now = QDateTime::currentDateTime()) const {
     return MakeWorkReport(registration_, counters_, now);
@@ -84,6 +90,7 @@ class LabSession {
   RegistrationInfo registration_;
   CrossCoefficients cross_{0, 0};
   FilterCoefficients applied_;
+  AppliedCharts charts_;
   CoefficientTexts appliedTexts_;
   WorkCounters counters_;
   FirstViewPending pending_{};

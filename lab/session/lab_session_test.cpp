@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+#include <vector>
+
 namespace lab {
 namespace {
 
@@ -16,8 +19,7 @@ CoefficientTexts Entries(const char* a1, const char* a2, const char* b0 = "1.000
 }
 
 void ShowAllCharts(LabSession& session) {
-  for (ChartPage page : {ChartPage::Amplitude, ChartPage::Phase, ChartPage::Impulse, ChartPage::Step})
-    session.ChartShown(page);
+  for (Chart page : kCharts) session.ChartShown(page);
 }
 
 int32_t Views(const WorkCounters& c) { return c.AmplitudeViews + c.PhaseViews + c.ImpulseViews + c.StepViews; }
@@ -134,7 +136,7 @@ TEST(LabSession, ChartViewsCountOncePerPageAfterEachSuccessfulApply) {
   EXPECT_EQ(Views(session.counters()), 4);
 
   session.Apply(Entries("1.46667", "-0.90000"));
-  session.ChartShown(ChartPage::Phase);
+  session.ChartShown(Chart::Phase);
   EXPECT_EQ(session.counters().PhaseViews, 2);
   EXPECT_EQ(session.counters().AmplitudeViews, 1);
 
@@ -142,6 +144,30 @@ TEST(LabSession, ChartViewsCountOncePerPageAfterEachSuccessfulApply) {
   session.Apply(Entries("x", "-0.90000"));
   ShowAllCharts(session);
   EXPECT_EQ(Views(session.counters()), 5);
+}
+
+// The charts show what the last successful apply computed, the one before
+// behind it; an apply that fails part way computes nothing.
+TEST(LabSession, ASuccessfulApplyComputesTheChartsAndAFailedOneKeepsThem) {
+  LabSession session;
+  EXPECT_TRUE(session.charts().Empty());
+  session.Apply(Entries("0.50000", "0.00000"));
+  ASSERT_FALSE(session.charts().Empty());
+  const std::vector<float> first(session.charts().Values(Chart::Impulse).begin(),
+                                 session.charts().Values(Chart::Impulse).end());
+  EXPECT_EQ(first.front(), 1.0f);
+  EXPECT_EQ(first[1], 0.5f);
+
+  session.Apply(Entries("-0.50000", "0.00000"));
+  EXPECT_EQ(session.charts().Coefficients().a1, -0.5f);
+  EXPECT_EQ(session.charts().Values(Chart::Impulse)[1], -0.5f);
+  const std::span<const float> previous = session.charts().PreviousValues(Chart::Impulse);
+  EXPECT_EQ(std::vector<float>(previous.begin(), previous.end()), first);
+
+  session.Apply(Entries("0.25000", "x"));
+  EXPECT_EQ(session.applied().a1, 0.25f);  // converted before the failing text
+  EXPECT_EQ(session.charts().Coefficients().a1, -0.5f);
+  EXPECT_EQ(session.charts().Values(Chart::Impulse)[1], -0.5f);
 }
 
 TEST(LabSession, TheReportShowsTheRegistrationTheCountersAndTheMomentInRussian) {

@@ -8,10 +8,10 @@ void CountApply(WorkCounters& counters, const ApplyTexts& t) {
     ++counters.BCombinations;
 }
 
-void CountView(WorkCounters& counters, FirstViewPending& pending, ChartPage page) {
-  int32_t* views[kChartPageCount] = {&counters.AmplitudeViews, &counters.PhaseViews, &counters.ImpulseViews,
-                                     &counters.StepViews};
-  const auto i = static_cast<size_t>(page);
+void CountView(WorkCounters& counters, FirstViewPending& pending, Chart page) {
+  int32_t* views[kChartCount] = {&counters.AmplitudeViews, &counters.PhaseViews, &counters.ImpulseViews,
+                                 &counters.StepViews};
+  const size_t i = IndexOf(page);
   if (i >= pending.size() || !pending[i]) return;
   ++*views[i];
   pending[i] = false;

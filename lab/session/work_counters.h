@@ -2,6 +2,8 @@
 // What the brigade has investigated: new coefficient combinations per apply
 // and the first view of each chart page after an apply.
 
+#include "lab/model/charts.h"
+
 #include <QString>
 
 #include <array>
@@ -18,12 +20,8 @@ struct WorkCounters {
   int32_t StepViews = 0;
 };
 
-// The four chart pages, in the order of their tabs.
-enum class ChartPage { Amplitude, Phase, Impulse, Step };
-inline constexpr int kChartPageCount = 4;
-
 // One flag per chart page: not viewed since the last apply.
-using FirstViewPending = std::array<bool, kChartPageCount>;
+using FirstViewPending = std::array<bool, kChartCount>;
 
 // The texts an apply compares: those of the last apply (the summary column)
 // against the current entries (a1, a2 from the plane, b0, b1, b2 as shown).
@@ -36,7 +34,7 @@ struct ApplyTexts {
 void CountApply(WorkCounters& counters, const ApplyTexts& texts);
 // Counts the first view of `page` since the last apply; a page already
 // counted changes nothing.
-void CountView(WorkCounters& counters, FirstViewPending& pending, ChartPage page);
+void CountView(WorkCounters& counters, FirstViewPending& pending, Chart page);
 
 // The share of the work done, in percent: ten per twelve chart views,
 // truncated. It has no upper bound; 150 views make 125.

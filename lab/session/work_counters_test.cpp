@@ -56,8 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CountView, CountsEachPageOncePerApply) {
   WorkCounters counters;
   FirstViewPending pending{true, true, true, true};
-  for (ChartPage page : {ChartPage::Amplitude, ChartPage::Phase, ChartPage::Amplitude, ChartPage::Step})
-    CountView(counters, pending, page);
+  for (Chart page : {Chart::Amplitude, Chart::Phase, Chart::Amplitude, Chart::Step}) CountView(counters, pending, page);
   EXPECT_EQ(counters.AmplitudeViews, 1);
   EXPECT_EQ(counters.PhaseViews, 1);
   EXPECT_EQ(counters.ImpulseViews, 0);
@@ -68,7 +67,7 @@ TEST(CountView, CountsEachPageOncePerApply) {
 TEST(CountView, NothingIsCountedBeforeAnApply) {
   WorkCounters counters;
   FirstViewPending pending{};
-  CountView(counters, pending, ChartPage::Amplitude);
+  CountView(counters, pending, Chart::Amplitude);
   EXPECT_EQ(counters.AmplitudeViews, 0);
 }
 

@@ -4,9 +4,9 @@
 // the read-out under the mouse, the marks, the decibel scale, the previous
 // apply behind the current one, and the copies for a report.
 
+#include "lab/model/applied_charts.h"
 #include "lab/model/chart_marks.h"
-#include "lab/model/filter_model.h"
-#include "lab/model/responses.h"
+#include "lab/model/charts.h"
 
 #include <QColor>
 #include <QImage>
@@ -18,6 +18,7 @@
 
 #include <array>
 #include <functional>
+#include <span>
 #include <vector>
 
 class QAction;
@@ -39,23 +40,13 @@ namespace lab {
 
 class ChartCursor;
 
-// The label step an axis uses: the desired step, widened through the 1-2-5
-// sequence until at most `maxLabels` steps span the range.
-double AxisStep(double range, double desired, int maxLabels = 12);
-
-// The one printf format for every label of an axis whose labels stand at the
-// multiples of `step` between `low` and `high`: plain fixed with as many
-// decimals as the labels need, up to nine whole digits (past anything the
-// charts reach: the time responses stop beyond 10⁶), so 0 reads "0" and 1.1·10⁶
-// "1100000"; beyond that one exponent form for all ("%.1e"), so that no axis
-// mixes 500000000 with 1e+09.
-QString AxisLabelFormat(double low, double high, double step);
-
-// The charts of the four pages. An apply computes every characteristic at
-// once and lays out the shown chart; the hidden ones follow one per turn of
-// the event loop (or when a page comes up or its series is asked for first),
-// since laying out four charts costs more than all four computations
-// together, and the apply should not wait for it.
+// The charts of the four pages, in page order (the index of a `Chart`). They
+// show what an apply computed (`AppliedCharts`, kept by the session): an apply
+// lays out the shown chart; the hidden ones follow one per turn of the event
+// loop (or when a page comes up or its series is asked for first), since
+// laying out four charts costs more than all four computations together, and
+// the apply should not wait for it. The axes' arithmetic (`chart_axes.h`) and
+// the bars' and marks' geometry (`chart_layout.h`) are worked out apart.
 //
 // Each chart's context menu holds its options and copy commands; the copy
 // shortcuts (Ctrl+C, Ctrl+Shift+C) work while its page is the current one.
@@ -70,18 +61,19 @@ class ChartPages : public QObject {
   ChartPages();
   ~ChartPages() override;
 
-  std::array<QWidget*, 4> Pages() const { return pages_; }
+  std::array<QWidget*, kChartCount> Pages() const { return pages_; }
 
-  // Clears the four series, then computes each characteristic into `buffer`
-  // and hands it to its series before the next one is computed.
-  void Fill(const FilterCoefficients& applied, ResponseBuffer& buffer);
+  // Shows the characteristics of `applied`, its current and previous apply;
+  // `applied` outlives the pages and is asked again whenever a chart is laid
+  // out.
+  void Show(const AppliedCharts& applied);
 
-  QLineSeries* Series1() { return Shown(0), amplitude_; }
-  QLineSeries* Series2() { return Shown(1), phase_; }
+  QLineSeries* Series1();
+  QLineSeries* Series2();
   // The time responses are drawn as filled bars, one per sample. These series
   // hold the whole row; groups of bars beside them do the drawing.
-  QAreaSeries* Series3() { return Shown(2), impulse_; }
-  QAreaSeries* Series4() { return Shown(3), step_; }
+  QAreaSeries* Series3();
+  QAreaSeries* Series4();
   // The sample values a bar series shows, in order of n.
   static QList<qreal> BarValues(const QAreaSeries* series);
 
@@ -133,9 +125,8 @@ class ChartPages : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // One chart with what was handed over by Fill, laid out when its page
-  // comes up.
-  struct Chart {
+  // One chart, laid out when its page comes up after an apply.
+  struct ChartState {
     QWidget* page = nullptr;
     QChart* chart = nullptr;
     QChartView* view = nullptr;
@@ -144,9 +135,6 @@ class ChartPages : public QObject {
     QWidget* viewport = nullptr;
     QXYSeries* series = nullptr;         // the curve, or the bars' outline
     QAbstractSeries* plotted = nullptr;  // the series in the chart, for its axes
-    std::vector<float> values;           // as computed, one per argument
-    std::vector<float> previousValues;   // of the apply before
-    bool hasPrevious = false;
     bool pending = false;
     std::vector<ChartSample> samples;  // as laid out, on the chart's scale
     bool marksShown = false;
@@ -162,6 +150,9 @@ class ChartPages : public QObject {
     ChartCursor* cursor = nullptr;
     int readoutIndex = -1;  // into samples; −1 while hidden
   };
+  // The current apply's values of a chart; none before the first.
+  std::span<const float> Values(int chart) const;
+  bool DecibelsOn(int chart) const;
   void Shown(int chart);
   void LayOut(int chart);
   // Returns the previous curve's samples as drawn; none while it is off.
@@ -176,15 +167,9 @@ class ChartPages : public QObject {
   // Lays the chart out again when an option changed what it shows.
   void Refresh(int chart);
 
-  std::array<QWidget*, 4> pages_{};
-  std::array<Chart, 4> charts_{};
-  // Of the last apply, computed once by Fill.
-  FilterMarks marks_;
-  FilterCoefficients applied_;
-  QLineSeries* amplitude_ = nullptr;
-  QLineSeries* phase_ = nullptr;
-  QAreaSeries* impulse_ = nullptr;
-  QAreaSeries* step_ = nullptr;
+  std::array<QWidget*, kChartCount> pages_{};
+  std::array<ChartState, kChartCount> charts_{};
+  const AppliedCharts* applied_ = nullptr;
   bool decibels_ = false;
   bool previousShown_ = false;
   QAction* previousAction_ = nullptr;

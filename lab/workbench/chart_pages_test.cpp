@@ -22,21 +22,6 @@
 namespace lab {
 namespace {
 
-struct StepCase {
-  double range, desired, step;
-};
-
-class AxisStepTable : public ::testing::TestWithParam<StepCase> {};
-
-TEST_P(AxisStepTable, WidensTheDesiredStepOnlyWhenTooManyLabelsWouldShow) {
-  EXPECT_DOUBLE_EQ(AxisStep(GetParam().range, GetParam().desired), GetParam().step);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, AxisStepTable,
-                         ::testing::Values(StepCase{360, 30, 30}, StepCase{2, 0.25, 0.25}, StepCase{3, 0.25, 0.25},
-                                           StepCase{4, 0.25, 0.5}, StepCase{10, 0.25, 1}, StepCase{5.7e6, 0.25, 5e5},
-                                           StepCase{0, 0.25, 0.25}));
-
 // The pages go to the window that shows them; whatever the charts made must
 // go with them, the bars' outlines included.
 TEST(ChartPagesLifetime, TheBarOutlinesGoWithThePages) {
@@ -53,11 +38,12 @@ TEST(ChartPagesLifetime, TheBarOutlinesGoWithThePages) {
 class ChartPagesTest : public ::testing::Test {
  protected:
   int Fill(float a1, float a2, float b0, float b1, float b2) {
-    charts.Fill(FilterCoefficients{a1, a2, b0, b1, b2}, buffer);
+    applied.Compute(FilterCoefficients{a1, a2, b0, b1, b2});
+    charts.Show(applied);
     return 0;
   }
+  AppliedCharts applied;  // before the pages, which show it until they go
   ChartPages charts;
-  ResponseBuffer buffer{};
 };
 
 TEST_F(ChartPagesTest, TheChartsCarryTheirNames) {
@@ -158,27 +144,6 @@ TEST_P(ChartLabels, EveryAxisWritesItsLabelsInOneFormat) {
 INSTANTIATE_TEST_SUITE_P(Table, ChartLabels,
                          ::testing::Values(LabelCase{1, 0, 1}, LabelCase{1.18333f, 0, 1}, LabelCase{1.18333f, -0.9f, 1},
                                            LabelCase{-0.8f, 0, 1}, LabelCase{1.5f, -0.9f, 1}));
-
-struct FormatCase {
-  double low, high, step;
-  const char* format;
-};
-
-class AxisLabelFormatTable : public ::testing::TestWithParam<FormatCase> {};
-
-TEST_P(AxisLabelFormatTable, PlainWhileShortElseOneExponentForm) {
-  const FormatCase& c = GetParam();
-  EXPECT_EQ(AxisLabelFormat(c.low, c.high, c.step), QString::fromLatin1(c.format));
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, AxisLabelFormatTable,
-                         ::testing::Values(FormatCase{0, 5.7e6, 5e5, "%.0f"}, FormatCase{-2e6, 0, 5e5, "%.0f"},
-                                           FormatCase{0, 1.1e6, 1e5, "%.0f"}, FormatCase{0, 1e7, 1e6, "%.0f"},
-                                           FormatCase{0, 5.5e9, 5e8, "%.1e"}, FormatCase{0, 1e10, 1e9, "%.0e"},
-                                           FormatCase{0, 999999, 250000, "%.0f"}, FormatCase{0, 1, 0.25, "%.2f"},
-                                           FormatCase{-1.6, 1.6, 0.5, "%.1f"}, FormatCase{0, 360, 30, "%.0f"},
-                                           FormatCase{-0.5, 7.5, 1, "%.0f"}, FormatCase{0, 2.5, 0.25, "%.2f"},
-                                           FormatCase{0, 0.001, 0.25, "%.0f"}));
 
 // Every bar stands on the zero line, above it or below.
 class ChartBars : public ChartPagesTest, public ::testing::WithParamInterface<int> {
@@ -298,8 +263,7 @@ TEST_P(ReadoutSnaps, ToTheNearestSampleShown) {
   const auto sample =
       std::find_if(samples.begin(), samples.end(), [&c](const ChartSample& s) { return s.argument == c.argument; });
   ASSERT_NE(sample, samples.end());
-  const QString expected =
-      QString::fromStdString(ChartReadout(static_cast<ChartKind>(c.chart), *sample, charts.Decibels()));
+  const QString expected = QString::fromStdString(ChartReadout(ChartAt(c.chart), *sample, charts.Decibels()));
   EXPECT_EQ(charts.ReadoutText(c.chart), expected);
   EXPECT_EQ(said, expected);
   charts.HideReadout(c.chart);

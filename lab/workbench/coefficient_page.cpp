@@ -50,7 +50,7 @@ CoefficientPage::CoefficientPage(QWidget* page) {
                      QStringLiteral("Установите желаемые коэффициенты а1 и а2 перемещением указателя < + >"), 32);
   Label4 = MakeLabel(GroupBox5, "Label4", QStringLiteral("Плоскость коэффициентов"), 64);
   Label3 = MakeLabel(GroupBox5, "Label3", QStringLiteral("Z - плоскость"), 64);
-  Label6 = new QLabel(QStringLiteral("Неустойчивый режим!"), GroupBox5);
+  Label6 = new QLabel(UnstableWarning(), GroupBox5);
   Label6->setObjectName(QStringLiteral("Label6"));
   Label6->setAttribute(Qt::WA_TransparentForMouseEvents);
   QFont warning = Label6->font();

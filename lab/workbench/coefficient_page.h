@@ -38,6 +38,9 @@ struct CoefficientPage {
   void LayOut(const PlaneGeometry& g);
   // The figure's font: 11 pixels high.
   static QFont FigureFont();
+  // The red warning shown, on this page and in the summary, while the cross
+  // stands outside the stability triangle.
+  static QString UnstableWarning() { return QStringLiteral("Неустойчивый режим!"); }
 
   // The zeros of the b entries as they stand; none while one of them is no
   // number.
