@@ -19,6 +19,14 @@ std::vector<TestRecord> NumberedRecords(int count) {
   return records;
 }
 
+std::vector<TestRecord> OptionsRecords(int count) {
+  std::vector<TestRecord> records;
+  for (int k = 1; k <= count; ++k)
+    records.push_back(
+        OptionsRecord(QStringLiteral("Q%1").arg(k), {QStringLiteral("A - Правильный"), QStringLiteral("B")}));
+  return records;
+}
+
 RunSource SourceOf(std::vector<TestRecord> records, int questionCount, int timeLimit, int passMark) {
   RunSource source;
   source.settings.PassMark = passMark;

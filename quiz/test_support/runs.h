@@ -20,6 +20,9 @@ TestRecord TypedRecord(const QString& question, const QString& answer);
 TestRecord OptionsRecord(const QString& question, const QStringList& lines);
 // Record k is a typed question "Q<k>" with the answer "<k>".
 std::vector<TestRecord> NumberedRecords(int count);
+// Options questions "Q1" .. "Q<count>", each with the options "A" (right) and
+// "B": a run a student answers with the same tick every time.
+std::vector<TestRecord> OptionsRecords(int count);
 
 RunSource SourceOf(std::vector<TestRecord> records, int questionCount, int timeLimit = 10, int passMark = 1);
 

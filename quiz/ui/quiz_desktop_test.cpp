@@ -170,9 +170,7 @@ struct DoubleCase {
 class DesktopDoubleClick : public Desktop, public testing::WithParamInterface<DoubleCase> {
  protected:
   void StartThreeOptionQuestions() {
-    WriteTest("a.xml", "Варианты",
-              {OptionsRecord("Q1", {"A - Правильный", "B"}), OptionsRecord("Q2", {"A - Правильный", "B"}),
-               OptionsRecord("Q3", {"A - Правильный", "B"})});
+    WriteTest("a.xml", "Варианты", OptionsRecords(3));
     WriteTest("b.xml", "Другой", {TypedRecord("Q", "1")});
     OpenAndStart();
   }

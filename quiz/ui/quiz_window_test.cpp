@@ -691,9 +691,7 @@ class SameClickTest : public WindowTest, public testing::WithParamInterface<Pres
  protected:
   // Three option questions; the last one ends the run.
   void StartThreeOptionQuestions() {
-    WriteTest("a.xml", "Варианты",
-              {OptionsRecord("Q1", {"A - Правильный", "B"}), OptionsRecord("Q2", {"A - Правильный", "B"}),
-               OptionsRecord("Q3", {"A - Правильный", "B"})});
+    WriteTest("a.xml", "Варианты", OptionsRecords(3));
     WriteTest("b.xml", "Другой", {TypedRecord("Q", "1")});
     Open();
     Start(0);
