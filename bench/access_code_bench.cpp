@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One check of a typed code against its stored hash, which the report and
 // the test program's final screen run after every keystroke in the code
 // field. Goal: well under 2 ms at the default rounds, so typing never lags;

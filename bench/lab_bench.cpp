@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lab program's hot paths inside the real window: the whole apply step
 // (count, convert, compute, fill the four series), a chart page brought up
 // after an apply, the read-out under the mouse, the plane's redraw, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One apply's worth of filter computation, and the pole computation that runs
 // on every move of the cross.
 #include <benchmark/benchmark.h>

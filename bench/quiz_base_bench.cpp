@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Listing a large folder of tests, opening one test for a question, saving
 // and building tests of thousands of fields of one name, and the worst files
 // a careless or hostile hand can put into the folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The packet readers against the shapes a hostile or careless hand can give
 // them: how long each takes a megabyte, and how much memory beyond the file
 // it takes, read or refused. Goals: under a second a megabyte, memory a small

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening a test and presenting its first question: the work behind
 // "Начать тест", from the file to the question on screen.
 

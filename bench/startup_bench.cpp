@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of each program as a whole process, from launch to its first
 // painted frame. Needs a display (./kvarto bench runs it under Xvfb). The
 // programs are taken from ../bin and started in ../kit when that exists, as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor of the start-up benchmark: the least a Qt Widgets program with a
 // chart does before its first frame, one window holding one chart of 361
 // points. Built and probed as the programs are, so the benchmark can say how

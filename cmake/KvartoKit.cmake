@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The kit folder: the programs beside everything the source kit/ holds
 # (documents, pictures, "База тестов/"), assembled into ${CMAKE_BINARY_DIR}/kit
 # by the target `kit`, which is part of every build. Running the programs,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Libraries and programs that say what they use.
 #
 # kvarto_add_library(NAME <name> [TESTONLY]

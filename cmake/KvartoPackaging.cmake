@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package `kvarto`: the kit folder as /opt/kvarto, one menu entry
 # and icon per window program. Install paths are relative to the filesystem root, so
 # `cmake --install <build> --prefix <stage>` gives the package's tree.

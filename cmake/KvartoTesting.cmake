@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 include(GoogleTest)
 
 # kvarto_add_test(<name> [WIDGETS] [XVFB] SOURCES <files...> LIBRARIES <targets...>)

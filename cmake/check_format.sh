@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails, naming them, when C++ sources under the given root are not as
 # clang-format writes them with the root's .clang-format. Build folders and
 # anything git does not track are left out when the root is a git checkout.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The format check itself: it passes a formatted scratch tree and names the
 # file of one that is not.
 set -euo pipefail

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The include check: every file of a library's folder includes, by quoted
 # path from the project root, only headers of that library and of the
 # libraries it names as DEPS or PRIVATE_DEPS; a file that is a source of a

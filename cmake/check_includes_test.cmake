@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The include check's own test: a scratch tree of three libraries, base <-
 # middle <- top, and a tool, each case adding one file; the check must pass
 # the good ones and name the file and the library in the faulty ones.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main a fuzz target gets in builds without libFuzzer: every file named
 // on the command line, or found in a folder named there, goes once through
 // the target's LLVMFuzzerTestOneInput. The seeds thus pass the target's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The teachers' test editor's window: the test's settings, its list of
 // questions, a form for the selected question, and a preview of it as the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/editor_window.h"
 
 #include "editor/file_dialogs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor's questions to the teacher about files: whether to keep unsaved
 // changes, which file to open, where to save. Each goes through a hook that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/startup.h"
 #include "platform/display_choice.h"
 #include "platform/qt_texts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The controls the editor's panels share, so that every panel looks alike:
 // navy captions, small explanations, yellow lists of remarks and buttons.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The question as the test program shows it, in the test program's own
 // question screen, with what the program would make of the answer given.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The form of one question: its text, the kind of answer, the answer lines
 // (correct or not, their text, whether the student sees them), what the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The test's questions, one row each (number, first line, kind of answer,
 // lines, remarks), with the buttons of the question commands under them.

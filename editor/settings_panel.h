@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The test's settings: its title, the three numbers with what each means,
 // and the remarks on the test as a whole. It shows what the document holds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The teachers' test editor's start-up, up to but not including the message
 // loop.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that every CMake package a configured build found comes from a
 # Debian package that ./kvarto installs, itself or as one of the Depends or
 # Pre-Depends (recursively) of what it installs. A package that is only

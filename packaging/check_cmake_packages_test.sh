@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Tests of check_cmake_packages.sh on fake package lists and a fake cache:
 # it must fail, naming the package, whenever a list loses what the build uses.
 # Usage: check_cmake_packages_test.sh <CMakeCache.txt> <kvarto script>

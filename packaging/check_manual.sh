@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The manual page of kvarto-testbase, as a teacher reads and follows it: it
 # renders without a warning, and the example source it shows builds into a
 # test file that `check` passes.

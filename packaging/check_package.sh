@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What a school's machine gets from the Debian package, checked without
 # installing it: the package is built from a configured build folder into a
 # scratch folder, unpacked, its layout compared with the source kit, its menu

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The kit folder's mirroring, on a scratch source kit: names with blanks and
 # Cyrillic letters arrive, a changed file is copied again, a program keeps its
 # execute bit, and whatever left the source leaves the copy.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs lintian on a built kvarto_*.deb the way the distribution would judge
 # it: any error fails; warnings are printed. The intended ones (the kit in
 # /opt) are overridden inside the package, each with its reason.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The lintian verdict on small packages made here: the errors the kvarto
 # package once had fail it, a package with only warnings passes, so neither a
 # lost --fail-on nor a verdict that fails on everything goes unnoticed.

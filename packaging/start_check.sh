@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the three programs from a kit folder, as their menu entries do (the kit
 # folder as the current folder), on a virtual X server. Each must paint its
 # first frame and quit: KVARTO_EXIT_AFTER_FIRST_PAINT makes it print

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A bevel: a raised or sunken frame and nothing else. What the window draws
 // shows through it, and the mouse passes it by.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A drawing surface with the semantics the programs' figures were designed
 // for: a current position, lines that leave out their end point, shapes in

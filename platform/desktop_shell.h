@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Starting a program and opening a document by a file name relative to the
 // current folder, as a desktop shell does, routed through a hook that tests

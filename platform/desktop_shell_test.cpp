@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/desktop_shell.h"
 #include "platform/test_hooks.h"
 #include "platform/text/test_printers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's few standard dialogs, routed through hooks that tests can
 // replace so no modal box ever waits for a hand that is not there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which of Qt's window-system plugins the programs run on. The window search
 // behind the lab program's exit guard, the warning-beep switch and the window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A read-only field with its caption label beside or above it. The label is
 // a sibling widget named after the field plus "Label".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A one-line edit for a number of the form d.ddd: every digit optional, an
 // unfilled digit reading '0', and an optional fixed leading minus. Typing

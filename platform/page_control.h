@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pages with tabs that can be hidden. Bringing a page up raises pageShown;
 // when the tab of the page on display is hidden, the display passes on to the

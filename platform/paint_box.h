@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Paint boxes draw on their parent's surface: every paint box of one parent
 // shares one off-screen image the size of the parent, so two boxes laid on

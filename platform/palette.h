@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The colours both programs paint with, in one place: the surfaces, text and
 // pen colours of the desktop the windows were designed on. A window takes its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Captions one program looks for among the other program's windows, written
 // once so the two cannot drift apart.

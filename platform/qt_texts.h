@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Qt's own texts in Russian: the standard menus of edit fields and scroll
 // bars, the buttons of standard dialogs. The programs speak Russian only, so

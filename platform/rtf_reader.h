@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Rich text (RTF) into a QTextDocument. Qt reads HTML and Markdown but not
 // RTF, and the help window's document is RTF. The reader covers what help

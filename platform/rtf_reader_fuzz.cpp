@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes through the rich-text reader and the layout the help window
 // would do. Finds crashes, hangs and memory errors; the result is not judged.
 

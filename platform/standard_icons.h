@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The dialog icons of the programs' buttons, always Qt's own pictures. The
 // style would first look each up in the desktop's icon theme: reading the

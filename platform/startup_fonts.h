@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The system's font configuration, read ahead. Reading it (every
 // configuration file and font cache of fontconfig) is one of the largest

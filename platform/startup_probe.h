@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Start-up measurement: when KVARTO_EXIT_AFTER_FIRST_PAINT is set in the
 // environment, the program prints one line on stdout at the first paint of

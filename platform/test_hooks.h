@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Guards for the replaceable hooks of the windows' tests: each sets its hook
 // for as long as it lives and puts back the one it replaced, so a test that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // For window tests: what a right click shows, read without a hand to close it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // For tests of drawing at a device pixel ratio: where a logical pixel lies in
 // device pixels, and whether a picture drawn at a ratio shows the 1× figure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window of another process for the window-search test: shows one
 // top-level window with the caption given and waits to be killed.
 //

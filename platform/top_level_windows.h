@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Is a top-level window with a given caption open on the desktop, in any
 // process? The lab program refuses to exit while the test program's window is.

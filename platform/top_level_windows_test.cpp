@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs on a display of its own (xvfb-run, QT_QPA_PLATFORM=xcb): windows of
 // other processes and other connections, as the lab program sees the test
 // program's window. The other process is platform_test_window, which shows

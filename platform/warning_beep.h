@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop's warning beep: sounding it for a refused key, and switching it
 // off for the user.

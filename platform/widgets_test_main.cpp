@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main of test binaries that create windows: one QApplication for all
 // their tests, on the offscreen platform unless a display is asked for, with
 // Qt's own texts in Russian as in the programs.

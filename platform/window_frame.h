@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The frame a window manager draws around a top-level window. A window whose
 // frame offers no way to minimise, maximise or close it (the test program's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs on a display of its own (xvfb-run, QT_QPA_PLATFORM=xcb) under openbox,
 // which the suite starts: what a real window manager is told about, and makes
 // of, a window that asks for a title and a border only.

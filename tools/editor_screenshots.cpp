@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows the teachers' test editor with a shipped test open, a question form
 // with remarks beside it, and the preview of a question answered, and saves a
 // picture of each into the folder given as the first argument. Run it in a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives the lab program through what a brigade sees and saves each screen
 // as a PNG into the folder given on the command line. Run it from the kit
 // folder, under a display (Xvfb will do).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the lab program's two pictures, the welcome screen's background
 // (welcome.jpg, 1024 x 768) and the about picture (about.jpg, 339 x 435),
 // into the folder named on the command line, from the source folder:

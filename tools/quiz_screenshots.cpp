@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Takes the test program's window through its five screens and saves a
 // picture of each into the folder given as the first argument. Run it in a
 // folder that holds "База тестов/" with at least one test.

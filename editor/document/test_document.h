@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A test file open in the teacher's editor: the whole packet as read, so what
 // the editor does not show is saved back unchanged; its settings and

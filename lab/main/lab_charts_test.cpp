@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chart pages' read-out, options and copies inside the lab program: what
 // reaches the status bar and the clipboard, and that none of it counts.
 #include "lab/main/lab_program_fixture.h"

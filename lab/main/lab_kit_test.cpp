@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The assembled kit on a real X display, the way a brigade works through it:
 // register, move the cross, apply, look at two charts, start the test
 // program from the menu, meet the exit guard, end the work in the report.

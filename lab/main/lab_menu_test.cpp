@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's menu and what hangs off it: the documents, the test
 // program and the exit guard, the about window, the scheme and the report
 // with the end of the work.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The lab program started in the test process, with the boxes, the beep and
 // the shell replaced, for tests that drive it through its windows.

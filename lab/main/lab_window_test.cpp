@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lab program as a brigade meets it: start-up, registration, the plane,
 // apply, the chart pages and the counters, driven through the windows.
 #include "lab/main/lab_program_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "lab/main/main_window.h"
 
 #include "lab/model/chart_marks.h"

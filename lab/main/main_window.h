@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: the filter workbench with its summary column, the page
 // control of the coefficient plane and the four charts, and the status bar.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The four characteristics and the marks of the current apply and the
 // characteristics of the one before, computed once per apply; the chart pages

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an apply leaves for the charts: the current characteristics, the
 // previous ones, and the marks of the current one.
 #include "lab/model/applied_charts.h"

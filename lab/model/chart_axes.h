@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The arithmetic of the charts' axes: the range each axis spans for the data
 // it shows, its label step and the one label format for all its labels.

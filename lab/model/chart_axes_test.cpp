@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The charts' axes worked out without a chart: steps, label formats, and the
 // span each chart gives its data.
 #include "lab/model/chart_axes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The copied chart data as a Russian spreadsheet reads it: the text goes
 // through LibreOffice Calc's own import of pasted text (tab-separated,
 // UTF-8, Russian locale) in a headless conversion to a flat ODF sheet, and

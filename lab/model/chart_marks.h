@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the chart pages can say about the applied filter beyond drawing it:
 // the marks a brigade reads off for its assignment (maximum and 0.707 band of

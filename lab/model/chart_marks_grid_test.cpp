@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The marks against an independent brute-force reference over every cross
 // position of the plane editor's 1/60 grid inside the stability triangle,
 // one ctest entry per numerator. The reference knows nothing of quadratics

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The four charts of an apply, in the order of their pages, and what sets
 // them apart: whether the samples are drawn as bars or as a line, whether

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The filter's coefficient set, the stability rule and the poles.
 //
 // Pure arithmetic on 32-bit floats with wider intermediates; no window code,

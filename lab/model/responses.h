@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four characteristics of one coefficient set: amplitude and phase on
 // ωT = 0..360 whole degrees, impulse and step responses of at most 90 samples.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The model's one rounding step: an extended intermediate stored as a float.
 #pragma once
 

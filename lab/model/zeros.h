@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The zeros of the filter's numerator b0 + b1·z⁻¹ + b2·z⁻², i.e. the finite
 // roots of b0·z² + b1·z + b2, for the z-plane's zero markers.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The lab program's state for one run, without widgets: the brigade's
 // registration, the plane's cross, the applied coefficient set and the texts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lab session as the windows drive it: registration, applies with their
 // counting and conversion, chart views and the report, without a display.
 #include "lab/session/lab_session.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The brigade's registration as the session keeps it for the whole run, the
 // rule of the welcome screen's continue button, and the Russian dates and

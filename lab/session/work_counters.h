@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the brigade has investigated: new coefficient combinations per apply
 // and the first view of each chart page after an apply.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "lab/shell/about_window.h"
 
 #include "lab/shell/pictures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The about picture: a borderless window that fades in over the main window
 // and keeps it from use until the picture is closed.

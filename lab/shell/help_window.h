@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The help window: the rich-text document on working with the program,
 // loaded once at start-up and shown modally.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help as it opens by itself after registration: whatever lies in the
 // help file's place, the window is made at once and says what it cannot show.
 #include "lab/shell/help_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "lab/shell/report_window.h"
 
 #include "platform/bevel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The report: the brigade's tally behind an access code. From it the brigade
 // returns to the work or ends it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report as the brigade meets it: locked behind the code, then open.
 #include "lab/shell/report_window.h"
 

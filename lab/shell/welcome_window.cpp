@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "lab/shell/welcome_window.h"
 
 #include "lab/session/lab_session.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The welcome screen: the brigade registers (one to three surnames and the
 // group) and continues to the work, or leaves the program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The copies of the chart pages: a chart as a picture, its data as text, all
 // four on one picture, and the coefficients for the signal tools.
 #include "lab/workbench/chart_pages.h"

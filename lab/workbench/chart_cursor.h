@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The cursor of the read-out under the mouse: a thin vertical line at a
 // sample, a dot on the curve and the sample's values beside it, over a chart

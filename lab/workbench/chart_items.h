@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pieces a chart page is built from: its chart and view in the kit's
 // look, its axes, the text boxes over the plot, and the colours of what is

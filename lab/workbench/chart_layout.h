@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the charts lay out what they show: the time responses as one bar per
 // sample, filled in groups, the frequency responses as a line, the lines of

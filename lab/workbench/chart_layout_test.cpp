@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The geometry of the bars, the marks' lines and the marks' box, without a
 // chart.
 #include "lab/workbench/chart_layout.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The four chart pages: amplitude, phase, impulse and step responses of the
 // applied coefficient set, with what a brigade does with them beyond looking:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The controls of the page "Выбор коэффициентов": the plane editor's two
 // paint boxes, labels and read-outs, and the entry of b with the apply button.

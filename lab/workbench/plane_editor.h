@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The coefficient plane and z-plane editor without its widgets: geometry,
 // the cross and the pole markers, and the figure drawn on two canvases (the

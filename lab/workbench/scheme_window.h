@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The structural scheme window: the block diagram of the second-order
 // recursive filter in direct form. The diagram shows no values; it depends

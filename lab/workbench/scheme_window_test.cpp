@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "lab/workbench/scheme_window.h"
 
 #include "platform/test_pictures.h"

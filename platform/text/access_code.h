@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The teachers' access codes, kept only as salted, iterated SHA-256 hashes:
 // a student with a terminal finds no code in the programs or their settings,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The process-wide decimal separator and the text-to-number conversion that
 // honours it, as the programs' arithmetic expects.

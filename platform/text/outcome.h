@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The result of an operation that can fail with a message for the user:
 // either its value or a Russian text saying what went wrong. [[nodiscard]],

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The programs that ship hold the teachers' built-in codes only as hashes:
 // neither code may be found in them as `strings` (ASCII and UTF-8) or
 // `strings -el`/`-eb` (UTF-16) would show it.

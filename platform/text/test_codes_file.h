@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tests only: a codes file of a given owner and mode in a scratch folder,
 // named to the programs through kCodesFileVariable for the guard's life.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The windows' tests find controls by their object names, the names the
 // programs' users and the teacher's notes know them by. QtCore only

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Windows-1251, the code page the kit's Russian documents and test files keep
 // their text in. Our own table, so reading them does not depend on which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading the data packets of the client-dataset engine that teachers' test
 // files are stored in. Both forms are read, told apart by their content: the

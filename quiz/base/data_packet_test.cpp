@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "quiz/base/data_packet.h"
 
 #include "platform/text/test_printers.h"

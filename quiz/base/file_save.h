@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Saving a file so that a failure never costs the file it replaces: a full
 // disk, a file-size limit, a name too long or a crash mid-way leaves the old

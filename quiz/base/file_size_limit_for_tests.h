@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // For tests: runs a piece of code in a forked child whose files may not grow
 // past a size (RLIMIT_FSIZE, as `prlimit --fsize` sets it), so the saves can

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kvarto-testbase: make, read and check the test files of KvartoTests.
 #include "quiz/base/testbase_tool.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The binary form of the data packets: a header, the field descriptors with
 // their parameters, then the rows, everything little-endian. Every read is
 // checked against the end of the buffer first.

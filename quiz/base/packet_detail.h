@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared by the two packet readers: the physical rows as stored, before the
 // change log is applied, and the readers of each form on their own (the

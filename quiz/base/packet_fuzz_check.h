@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the fuzz targets check beyond "no crash": a packet that was read is
 // well formed, and writing it again in either form reads back the same.

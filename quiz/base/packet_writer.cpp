@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "quiz/base/packet_writer.h"
 
 #include "platform/text/windows1251.h"

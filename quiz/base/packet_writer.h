@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writing data packets, both forms, so that tests and teachers' tools can
 // make test files the reader and the original engine both accept.

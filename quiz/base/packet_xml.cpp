@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The XML form of the data packets. A general XML parser would refuse the
 // usual files, whose text is in the writer's code page with no encoding
 // declared, so this reader walks the markup itself and decodes the values.

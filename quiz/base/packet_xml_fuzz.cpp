@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: the XML form of the packets.
 #include "quiz/base/packet_detail.h"
 #include "quiz/base/packet_fuzz_check.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tests that ship with the kit: every packet is what its source says, and
 // the test program reads every one of them without a fault.
 #include "platform/text/test_printers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Bounds on what a screen lays out of a test's texts. Qt lays out a line
 // without a break opportunity in time quadratic in its length, so a long run

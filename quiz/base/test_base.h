@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tests of "База тестов/": the catalogue, the settings of one test and
 // positional access to its questions.

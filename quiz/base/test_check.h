@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The checker of test files: what the test program would refuse or
 // mishandle in a test, for kvarto-testbase and the editor.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The layout of a test's table: which field holds what. Every reader, writer
 // and tool of tests names the fields through these, so they cannot disagree.

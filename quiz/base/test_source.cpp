@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "quiz/base/test_source.h"
 
 #include "quiz/base/packet_detail.h"

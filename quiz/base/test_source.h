@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sources kvarto-testbase builds tests from and dumps them to: the plain
 // text form (described in quiz/base/README.md) and an array of records in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // kvarto-testbase: teachers make, read and check test files with it. The
 // command line lives here, apart from main(), so the tests drive it directly;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How a typed answer is compared with an accepted answer: the marking, the
 // checker and the editor's note all go by this one rule.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A typed answer, or an accepted answer, read as a decimal number. Such
 // answers are compared by value: the comparison of texts drops "." and ",",

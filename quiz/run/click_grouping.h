@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Presses that the user meant as one click. The desktop reports the second
 // press of a double click as a press of its own, and a button takes each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The countdown of a run's time limit, advanced by one-second ticks that the
 // caller delivers, so it runs the same under a real timer and in tests.

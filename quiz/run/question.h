@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One question as the question screen shows it, and the marking of one
 // answer. Pure functions of a record's fields.

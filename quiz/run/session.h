@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The test program's state between its screens: the catalogue, the run in
 // progress or just ended, its verdict and the table of all tests taken. The

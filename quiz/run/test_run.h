@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One pass through one test: the draw without repetition, the question on
 // screen, the marks and the countdown. Records come through RunSource, so a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window tests find controls by their object names, as the program's
 // users and the lab program know them.

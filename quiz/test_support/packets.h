@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Packets for the test program's tests, written in a few lines: records,
 // whole tests and binary packets laid out field by field.

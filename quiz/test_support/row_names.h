@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Names for the rows of parameterised tests whose rows are texts, so that a
 // failure reads "Texts/AnswerLines/aCrLfb" rather than ".../12".

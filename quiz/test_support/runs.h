@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs for the test program's tests: questions and whole tests in memory, and
 // random sources whose draws are known in advance.

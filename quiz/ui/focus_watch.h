@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tells when a control receives or loses the input focus. Focus that comes
 // and goes with the activation of the whole window, or with a popup, is no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The test program's look: silver surfaces, bold navy Arial, and the few
 // builders every screen uses to place its controls at fixed positions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs on a display of its own (xvfb-run, QT_QPA_PLATFORM=xcb): the test
 // window answering what xdotool does with the X server's own pointer and
 // keyboard. The server stamps the events and Qt makes the double clicks, as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The test program's one window: five screens stacked on its surface, and
 // the handlers that move between them. What a handler decides lives in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "quiz/ui/quiz_window.h"
 
 #include "platform/test_hooks.h"

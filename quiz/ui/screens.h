@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The screens of the test program's window. Each builds its controls at
 // fixed positions, names them, and shows what it is given; the window
